@@ -1,0 +1,73 @@
+/*
+ * searchlib: substring searches for x86 processors with SSE2.
+ *
+ * A text is a run of bytes ended by its first NUL, handed over as the address of its first byte
+ * at any alignment. A position is 1-based (1 is the source's first byte); 0 means no match.
+ * Several routines read a few bytes past a text's NUL, or stop on a copy of the pattern laid in
+ * memory after the source: the bytes a caller must keep readable are part of each contract.
+ *
+ * Plain C interface, so that C, C++ and any language with a C foreign-function interface can
+ * link libsearchlib.a alone.
+ */
+#ifndef SEARCHLIB_SEARCHLIB_H
+#define SEARCHLIB_SEARCHLIB_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* First occurrence of pattern in source, searched as the pattern's first two bytes, 16 source
+ * bytes per step. Returns its 1-based position, 0 for none or for an empty pattern; start and
+ * mode are ignored. Reads up to 16 bytes past the source's NUL and the first six bytes of the
+ * pattern's storage, whatever its length. No state; reentrant. Needs SSE2. */
+uint32_t InstrQV(int32_t start, const char *source, const char *pattern, int32_t mode);
+
+/* Result of InstrRef: the address of the match and its 1-based position, or null and 0. */
+typedef struct {
+    const char *address;
+    uint32_t position;
+} InstrRefResult;
+
+/* Reference search from position start (1-based; 0 or below continues one byte after the first
+ * byte of the last match of a pattern of two bytes or more). mode 0 compares exactly, mode 1
+ * folds every byte (bit 0x20), any other mode folds the pattern's first byte only; a one-byte
+ * pattern is always compared exactly. Empty pattern, no match, or a begin past the source's NUL:
+ * null and 0. Reads 1 byte past the source's NUL and 3 past the pattern's. Keeps
+ * LastMatchPosition between calls: not reentrant. */
+InstrRefResult InstrRef(int32_t start, const char *source, const char *pattern, int32_t mode);
+
+/* Number of bytes before the text's first NUL, one byte at a time; reads nothing past the NUL. */
+uint32_t TextLengthBytewise(const char *text);
+
+/* Boyer-Moore search (bad-character rule) of the m bytes at pattern in the srclen bytes at
+ * source, from offset start. Returns the match's offset from source (0-based), -1 for none or a
+ * negative start, -2 when m is below 2. NUL is an ordinary byte. Reads source bytes start to
+ * srclen - 1 and pattern bytes 0 to m - 1 only. No state; reentrant. */
+int32_t BM(int32_t start, const char *source, int32_t srclen, const char *pattern, int32_t m);
+
+/* Quick Search (Sunday's shift rule) of the m bytes at pattern, 8 <= m <= 254, in the memory
+ * from text up to pattern: the pattern itself, lying after the text, ends every scan. Returns
+ * the 0-based offset of the first match before the pattern's copy, or 0 for none (a match at
+ * offset 0 also gives 0); m out of range gives 0 and reads nothing. Reads every byte from text
+ * up to and including pattern + m. Rewrites the shared RavShiftTable: not reentrant. */
+uint32_t BMRavDB(const char *text, const char *pattern, int32_t m);
+
+/* Library search from 1-based position start. Returns the position of the first occurrence at
+ * or after start, 0 for none, -1 when the pattern is not shorter than the source, -2 when start
+ * is below 1 or past the last place the pattern could begin; an empty pattern gives 0. Reads 3
+ * bytes past each NUL (TextLength). No state; reentrant. */
+int32_t InString(int32_t start, const char *source, const char *pattern);
+
+/* Address of the first occurrence of pattern (not empty) at or after source and before the
+ * pattern's own address, or null. The pattern must lie at or after source, normally after its
+ * NUL: no end test is made, the pattern's copy ends the search. Reads every byte from source up
+ * to the pattern's NUL and up to 3 bytes past the pattern's first byte. No state; reentrant. */
+const char *InStringR(const char *source, const char *pattern);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
