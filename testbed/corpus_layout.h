@@ -23,15 +23,42 @@ inline constexpr std::size_t kCorpusTrailingBytes = 17;
 
 // The texts, in memory order.
 enum class CorpusLabel : uint8_t {
-    SmPat1, SmPat2, SmPat3, SmPat4, SmPat5, SmPat6, SmPat7, SmPat8, SmPat9,
-    SzTest1, SzMatch1,
-    SmSrcA, SmSrcADecoy, SmSrcUE, SmSrcU, SmSrcU2, SmSrcU3, SmSrcU15,
-    BigSrcA, BigSrcU,
-    Mainstr, MainExtra1, MainExtra2, MainExtra3,
-    TestSubE, TestSubD, TestSubX, TestSubEx, TestSubDx, TestSubXx,
-    SubExtra1, SubExtra2, SubExtra3,
+    SmPat1,
+    SmPat2,
+    SmPat3,
+    SmPat4,
+    SmPat5,
+    SmPat6,
+    SmPat7,
+    SmPat8,
+    SmPat9,
+    SzTest1,
+    SzMatch1,
+    SmSrcA,
+    SmSrcADecoy,
+    SmSrcUE,
+    SmSrcU,
+    SmSrcU2,
+    SmSrcU3,
+    SmSrcU15,
+    BigSrcA,
+    BigSrcU,
+    Mainstr,
+    MainExtra1,
+    MainExtra2,
+    MainExtra3,
+    TestSubE,
+    TestSubD,
+    TestSubX,
+    TestSubEx,
+    TestSubDx,
+    TestSubXx,
+    SubExtra1,
+    SubExtra2,
+    SubExtra3,
 };
-inline constexpr std::size_t kCorpusTextCount = static_cast<std::size_t>(CorpusLabel::SubExtra3) + 1;
+inline constexpr std::size_t kCorpusTextCount =
+    static_cast<std::size_t>(CorpusLabel::SubExtra3) + 1;
 
 enum class Placement : uint8_t {
     Packed,        // directly after the previous text's NUL (then after its filler, if any)
@@ -39,12 +66,12 @@ enum class Placement : uint8_t {
     Absent,        // not in this block; its bytes are left to the zero run of the next text
 };
 
-struct CorpusText {
+struct CorpusEntry {
     CorpusLabel label;
     std::string_view name;
-    uint16_t offset;     // where the text must start in the block
+    uint16_t offset;  // where the text must start in the block
     Placement placement;
-    uint8_t filler;      // k filler bytes 1, 2, ..., k directly before the text
+    uint8_t filler;  // k filler bytes 1, 2, ..., k directly before the text
     std::string_view content;
 };
 
@@ -65,9 +92,11 @@ inline constexpr auto kBigSrcA = [] {
     std::array<char, kBigSrcLength> text{};
     std::size_t at = 0;
     for (int copy = 0; copy < 61; ++copy) {
-        for (char c : kBigSrcDigits) text[at++] = c;
+        for (char c : kBigSrcDigits)
+            text[at++] = c;
     }
-    for (char c : kBigSrcTail) text[at++] = c;
+    for (char c : kBigSrcTail)
+        text[at++] = c;
     return text;
 }();
 
@@ -93,9 +122,11 @@ inline constexpr auto kMainstr = [] {
     std::array<char, kMainUnitCopies * kMainUnit.size() + kMainTail.size()> text{};
     std::size_t at = 0;
     for (std::size_t copy = 0; copy < kMainUnitCopies; ++copy) {
-        for (char c : kMainUnit) text[at++] = c;
+        for (char c : kMainUnit)
+            text[at++] = c;
     }
-    for (char c : kMainTail) text[at++] = c;
+    for (char c : kMainTail)
+        text[at++] = c;
     return text;
 }();
 
@@ -104,7 +135,8 @@ constexpr std::string_view View(const std::array<char, N> &text) {
     return {text.data(), N};
 }
 
-inline constexpr std::string_view kSmSrcU2Text = "123456789012a4X6789?12345b78901234X6789c1234567890";
+inline constexpr std::string_view kSmSrcU2Text =
+    "123456789012a4X6789?12345b78901234X6789c1234567890";
 
 }  // namespace corpus_detail
 
@@ -112,7 +144,7 @@ inline constexpr std::string_view kSmSrcU2Text = "123456789012a4X6789?12345b7890
 inline constexpr int32_t sMain =
     static_cast<int32_t>(corpus_detail::kMainUnitCopies * corpus_detail::kMainUnit.size());
 
-using CorpusTable = std::array<CorpusText, kCorpusTextCount>;
+using CorpusTable = std::array<CorpusEntry, kCorpusTextCount>;
 
 // searchbed's corpus.
 inline constexpr CorpusTable kCorpusTexts = [] {
@@ -167,7 +199,7 @@ struct CorpusChange {
 template <std::size_t N>
 constexpr CorpusTable WithChanges(CorpusTable table, const CorpusChange (&changes)[N]) {
     for (const CorpusChange &change : changes) {
-        CorpusText &text = table[static_cast<std::size_t>(change.label)];
+        CorpusEntry &text = table[static_cast<std::size_t>(change.label)];
         text.placement = change.placement;
         text.content = change.content;
     }
@@ -197,14 +229,15 @@ consteval CorpusBlock BuildCorpus(const CorpusTable &table) {
     CorpusBlock block{};
     std::size_t end = 0;  // just past the NUL of the text laid last
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const CorpusText &text = table[i];
+        const CorpusEntry &text = table[i];
         if (static_cast<std::size_t>(text.label) != i) {
             CorpusLayoutFault("texts out of memory order");
         }
         if (text.placement == Placement::Absent) {
             continue;
         }
-        std::size_t start = text.placement == Placement::NextBoundary ? RoundUpToBoundary(end) : end;
+        std::size_t start =
+            text.placement == Placement::NextBoundary ? RoundUpToBoundary(end) : end;
         for (uint8_t k = 1; k <= text.filler; ++k) {
             block.bytes[start++] = static_cast<char>(k);
         }

@@ -1,0 +1,3 @@
+#include "BenchCorpus.h"
+
+constinit const CorpusBlock BenchCorpus = BuildCorpus(kBenchCorpusTexts);

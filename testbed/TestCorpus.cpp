@@ -1,0 +1,3 @@
+#include "TestCorpus.h"
+
+constinit const CorpusBlock TestCorpus = BuildCorpus(kCorpusTexts);
