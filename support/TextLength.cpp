@@ -19,7 +19,9 @@ inline uint32_t LoadWord(const char *at) {
     return word;
 }
 
-inline uint32_t NulFlags(uint32_t word) { return (word - 0x01010101u) & ~word & 0x80808080u; }
+inline uint32_t NulFlags(uint32_t word) {
+    return (word - 0x01010101u) & ~word & 0x80808080u;
+}
 
 }  // namespace
 

@@ -2,4 +2,6 @@
 #include "console.h"
 #include "platform.h"
 
-uint32_t WriteText(const char *text) { return PlatformWriteStdout(text, TextLength(text)); }
+uint32_t WriteText(const char *text) {
+    return PlatformWriteStdout(text, TextLength(text));
+}

@@ -28,6 +28,8 @@ inline void SerialiseExecution() {
     asm volatile("" ::: "memory");  // nor may the compiler move memory accesses across it
 }
 
-inline uint64_t ReadTimeStampCounter() { return __rdtsc(); }
+inline uint64_t ReadTimeStampCounter() {
+    return __rdtsc();
+}
 
 #endif

@@ -119,18 +119,28 @@ ExtendedKey CursorKeyFromFinal(int final_byte) {
 // The keys of "ESC [ number ~" sequences.
 ExtendedKey KeyFromTildeNumber(int number) {
     switch (number) {
-        case 1: case 7: return {kPrefixCursorBlock, 71};  // home
-        case 2: return {kPrefixCursorBlock, 82};          // insert
-        case 3: return {kPrefixCursorBlock, 83};          // delete
-        case 4: case 8: return {kPrefixCursorBlock, 79};  // end
-        case 5: return {kPrefixCursorBlock, 73};          // page up
-        case 6: return {kPrefixCursorBlock, 81};          // page down
-        case 11: case 12: case 13: case 14: case 15:      // F1 to F5
+        case 1:
+        case 7: return {kPrefixCursorBlock, 71};  // home
+        case 2: return {kPrefixCursorBlock, 82};  // insert
+        case 3: return {kPrefixCursorBlock, 83};  // delete
+        case 4:
+        case 8: return {kPrefixCursorBlock, 79};  // end
+        case 5: return {kPrefixCursorBlock, 73};  // page up
+        case 6: return {kPrefixCursorBlock, 81};  // page down
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:  // F1 to F5
             return {kPrefixFunctionKey, 59 + (number - 11)};
-        case 17: case 18: case 19: case 20: case 21:      // F6 to F10
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:  // F6 to F10
             return {kPrefixFunctionKey, 64 + (number - 17)};
-        case 23: return {kPrefixCursorBlock, 133};        // F11
-        case 24: return {kPrefixCursorBlock, 134};        // F12
+        case 23: return {kPrefixCursorBlock, 133};  // F11
+        case 24: return {kPrefixCursorBlock, 134};  // F12
         default: return kNoKey;
     }
 }
@@ -174,7 +184,9 @@ ExtendedKey ReadEscapeSequence(int fd) {
     return kNoKey;
 }
 
-int OpenConsole() { return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+int OpenConsole() {
+    return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
 
 // The second code of a two-code key, handed out by the next read.
 int32_t g_pending_code = -1;
@@ -258,4 +270,6 @@ void PlatformSetPriorityClass(PriorityClass priority) {
     setpriority(PRIO_PROCESS, 0, priority == PriorityClass::High ? kNiceHigh : kNiceNormal);
 }
 
-void PlatformExitProcess(uint32_t code) { std::exit(static_cast<int>(code)); }
+void PlatformExitProcess(uint32_t code) {
+    std::exit(static_cast<int>(code));
+}

@@ -17,7 +17,9 @@ GuardedMemory::GuardedMemory(std::size_t size) {
     end_ = begin_ + inner;
 }
 
-GuardedMemory::~GuardedMemory() { ReleaseGuardedPages(mapping_, mapping_size_); }
+GuardedMemory::~GuardedMemory() {
+    ReleaseGuardedPages(mapping_, mapping_size_);
+}
 
 char *GuardedMemory::PlaceAtEnd(std::string_view bytes, std::size_t readable_after, char fill) {
     if (bytes.size() + readable_after > size()) {
@@ -37,4 +39,6 @@ char *GuardedMemory::PlaceAtStart(std::string_view bytes) {
     return begin_;
 }
 
-void GuardedMemory::Fill(char value) { std::memset(begin_, value, size()); }
+void GuardedMemory::Fill(char value) {
+    std::memset(begin_, value, size());
+}

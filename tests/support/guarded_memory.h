@@ -10,7 +10,7 @@
 #include <string_view>
 
 class GuardedMemory {
-public:
+  public:
     // At least `size` accessible bytes between two guard pages.
     explicit GuardedMemory(std::size_t size = 1);
     ~GuardedMemory();
@@ -32,7 +32,7 @@ public:
     // Fills every accessible byte with `value`.
     void Fill(char value);
 
-private:
+  private:
     char *mapping_ = nullptr;
     std::size_t mapping_size_ = 0;
     char *begin_ = nullptr;

@@ -18,7 +18,9 @@ std::string TextOfLength(std::size_t length, unsigned seed) {
 }
 
 // The bytes TextLength reads for a text of length n: whole words up to the one holding the NUL.
-std::size_t ReadExtent(std::size_t n) { return 4 * (n / 4 + 1); }
+std::size_t ReadExtent(std::size_t n) {
+    return 4 * (n / 4 + 1);
+}
 
 TEST(TextLength, CountsBytesBeforeTheNulAtEveryAlignment) {
     for (std::size_t length = 0; length <= 40; ++length) {
@@ -26,14 +28,16 @@ TEST(TextLength, CountsBytesBeforeTheNulAtEveryAlignment) {
             alignas(16) char storage[64] = {};
             std::string text = TextOfLength(length, static_cast<unsigned>(align));
             text.copy(storage + align, length);
-            EXPECT_EQ(TextLength(storage + align), length) << "length " << length << " align " << align;
+            EXPECT_EQ(TextLength(storage + align), length)
+                << "length " << length << " align " << align;
         }
     }
 }
 
 TEST(TextLength, IgnoresFlagsAboveTheFirstNul) {
     // A 0x01 right after the NUL borrows into 0xFF and is flagged too; the NUL still decides.
-    const char cases[][8] = {{'a', 'b', 0, 1, 1, 1, 1, 0}, {0, 1, 0, 0}, {'a', 0, 1, 0}, {'a', 'b', 'c', 0, 1}};
+    const char cases[][8] = {
+        {'a', 'b', 0, 1, 1, 1, 1, 0}, {0, 1, 0, 0}, {'a', 0, 1, 0}, {'a', 'b', 'c', 0, 1}};
     const uint32_t expected[] = {2, 0, 1, 3};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(TextLength(cases[i]), expected[i]) << "case " << i;
