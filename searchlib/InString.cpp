@@ -1,2 +1,53 @@
+// InString: the library search, a first-byte scan with a backward verify.
+//
+// Both lengths are taken with TextLength, then the arguments are checked in this order: start
+// below 1 gives -2, a pattern not shorter than the source gives -1, a start past the last place
+// the pattern can begin gives -2. The scan then looks for the pattern's first byte at each place
+// from start on and, where it stands, compares the whole pattern from its last byte backwards.
+// Result: the 1-based position of the first occurrence at or after start, 0 for none; an empty
+// pattern passes the checks as one of length 0 and then gives 0.
+//
+// Reads: TextLength reads up to 3 bytes past each NUL (an empty pattern's length is known from
+// its first byte, so nothing after its NUL is read); the scan and the compares read no source
+// byte after its last one, since a candidate at position i ends at i + P - 1 <= S.
+//
+// State: none.
+#include <cstddef>
+
+#include "TextLength.h"
 #include "searchlib.h"
-int32_t InString(int32_t, const char *, const char *) { return 0; }  // not yet built
+
+extern "C" int32_t InString(int32_t start, const char *source, const char *pattern) {
+    const auto source_length = static_cast<int32_t>(TextLength(source));
+    const auto pattern_length = pattern[0] == 0 ? 0 : static_cast<int32_t>(TextLength(pattern));
+    if (start < 1) {
+        return -2;
+    }
+    if (pattern_length >= source_length) {
+        return -1;
+    }
+    const int32_t last = source_length - pattern_length + 1;  // last place the pattern can begin
+    if (start > last || pattern_length == 0) {
+        return start > last ? -2 : 0;
+    }
+
+    const auto *pat = reinterpret_cast<const unsigned char *>(pattern);
+    const unsigned char first = pat[0];
+    // end is just after the last possible start; count runs from start - 1 - last up to 0, so
+    // the end test is the count's sign after each step.
+    const unsigned char *end = reinterpret_cast<const unsigned char *>(source) + last;
+    ptrdiff_t count = static_cast<ptrdiff_t>(start) - 1 - last;
+    do {
+        if (end[count] == first) {
+            const unsigned char *candidate = end + count;
+            int32_t k = pattern_length - 1;
+            while (candidate[k] == pat[k]) {
+                if (k == 0) {
+                    return static_cast<int32_t>(last + count + 1);
+                }
+                --k;
+            }
+        }
+    } while (++count < 0);
+    return 0;
+}

@@ -1,3 +1,106 @@
+// InstrRef: the reference search, byte by byte with a two-byte prefilter.
+//
+// At each candidate the source's two bytes are tested against the pattern's first two as one
+// 16-bit unit (folded by the case mode), and only a candidate that passes is compared byte by
+// byte from the pattern's second byte on. A one-byte pattern takes its own exact scan over the
+// TextLengthBytewise bytes from the begin. Result: the match's address and 1-based position, or
+// null and 0.
+//
+// Reads: the 16-bit unit at a candidate on the source's NUL takes the byte after the NUL too, and
+// the pattern's first four bytes are loaded as one unit, so up to 1 byte past the source's NUL
+// and 3 past the pattern's must be readable (the corpus leaves at least 17 after every text).
+// Bytes of the source before the begin are read only to check that the begin does not lie
+// beyond the source's NUL; that check stops at the begin or at the NUL.
+//
+// State: LastMatchPosition, the position of the last match of a pattern of two bytes or more,
+// where a search with start 0 or below begins (one byte after that match's first byte).
+#include <cstring>
+
 #include "searchlib.h"
-InstrRefResult InstrRef(int32_t, const char *, const char *, int32_t) { return {nullptr, 0}; }  // not yet built
-uint32_t TextLengthBytewise(const char *) { return 0; }
+
+static uint32_t LastMatchPosition = 0;
+
+// The fold sets bit 5: bytes that differ at most in it compare equal.
+static constexpr uint8_t kFoldBit = 0x20;
+
+extern "C" InstrRefResult InstrRef(int32_t start, const char *source, const char *pattern,
+                                   int32_t mode) {
+    const InstrRefResult none = {nullptr, 0};
+    const uint32_t begin_offset =
+        start >= 1 ? static_cast<uint32_t>(start) - 1u : LastMatchPosition;
+    const auto *src = reinterpret_cast<const unsigned char *>(source);
+    for (uint32_t i = 0; i < begin_offset; ++i) {
+        if (src[i] == 0) {
+            return none;  // the begin lies beyond the source's NUL
+        }
+    }
+    const unsigned char *begin = src + begin_offset;
+
+    uint32_t head;  // the pattern's first four bytes, little-endian
+    std::memcpy(&head, pattern, sizeof head);
+    if ((head & 0xFFu) == 0) {
+        return none;  // an empty pattern matches nowhere
+    }
+    const auto *pat = reinterpret_cast<const unsigned char *>(pattern);
+
+    if ((head & 0xFF00u) == 0) {
+        // One byte: compared exactly in every mode; LastMatchPosition is left alone.
+        const uint32_t count = TextLengthBytewise(reinterpret_cast<const char *>(begin));
+        for (uint32_t i = 0; i < count; ++i) {
+            if (begin[i] == pat[0]) {
+                const unsigned char *at = begin + i;
+                return {reinterpret_cast<const char *>(at), static_cast<uint32_t>(at - src) + 1u};
+            }
+        }
+        return none;
+    }
+
+    // Mode 0 folds nothing, mode 1 every byte, any other mode the pattern's first byte only.
+    const uint16_t pair_fold = mode == 0 ? 0 : mode == 1 ? (kFoldBit << 8 | kFoldBit) : kFoldBit;
+    const uint8_t rest_fold = mode == 1 ? kFoldBit : 0;
+    const uint16_t wanted = static_cast<uint16_t>((head & 0xFFFFu) | pair_fold);
+
+    for (const unsigned char *at = begin;; ++at) {
+        uint16_t pair;  // the candidate's byte and the next one, also when the first is the NUL
+        std::memcpy(&pair, at, sizeof pair);
+        if ((pair & 0xFFu) == 0) {
+            return none;
+        }
+        if (static_cast<uint16_t>(pair | pair_fold) != wanted) {
+            continue;
+        }
+        // The source's NUL ends the compare before any fold, so it equals no pattern byte.
+        for (uint32_t k = 1;; ++k) {
+            const unsigned char wanted_byte = pat[k];
+            if (wanted_byte == 0) {
+                const uint32_t position = static_cast<uint32_t>(at - src) + 1u;
+                LastMatchPosition = position;
+                return {reinterpret_cast<const char *>(at), position};
+            }
+            const unsigned char byte = at[k];
+            if (byte == 0 || (byte | rest_fold) != (wanted_byte | rest_fold)) {
+                break;
+            }
+        }
+    }
+}
+
+// One byte per test, four tests per pass, so that nothing after the NUL is read.
+extern "C" uint32_t TextLengthBytewise(const char *text) {
+    const char *at = text;
+    for (;;) {
+        if (at[0] == 0) {
+            return static_cast<uint32_t>(at - text);
+        }
+        if (at[1] == 0) {
+            return static_cast<uint32_t>(at - text) + 1u;
+        }
+        if (at[2] == 0) {
+            return static_cast<uint32_t>(at - text) + 2u;
+        }
+        if (at[3] == 0) {
+            return static_cast<uint32_t>(at - text) + 3u;
+        }
+        at += 4;
+    }
+}

@@ -34,7 +34,8 @@ typedef struct {
  * byte of the last match of a pattern of two bytes or more). mode 0 compares exactly, mode 1
  * folds every byte (bit 0x20), any other mode folds the pattern's first byte only; a one-byte
  * pattern is always compared exactly. Empty pattern, no match, or a begin past the source's NUL:
- * null and 0. Reads 1 byte past the source's NUL and 3 past the pattern's. Keeps
+ * null and 0. Reads 1 byte past the source's NUL and 3 past the pattern's; the source bytes
+ * before the begin are read only up to the first NUL, to find a begin past it. Keeps
  * LastMatchPosition between calls: not reentrant. */
 InstrRefResult InstrRef(int32_t start, const char *source, const char *pattern, int32_t mode);
 
@@ -49,15 +50,17 @@ int32_t BM(int32_t start, const char *source, int32_t srclen, const char *patter
 
 /* Quick Search (Sunday's shift rule) of the m bytes at pattern, 8 <= m <= 254, in the memory
  * from text up to pattern: the pattern itself, lying after the text, ends every scan. Returns
- * the 0-based offset of the first match before the pattern's copy, or 0 for none (a match at
- * offset 0 also gives 0); m out of range gives 0 and reads nothing. Reads every byte from text
- * up to and including pattern + m. Rewrites the shared RavShiftTable: not reentrant. */
+ * the 0-based offset of the first match that starts more than 4 bytes before the pattern's copy,
+ * or 0 for none (a match at offset 0 also gives 0); m out of range gives 0 and reads nothing.
+ * The bytes from text up to and including pattern + m must be readable; none outside them is
+ * read. Rewrites the shared RavShiftTable: not reentrant. */
 uint32_t BMRavDB(const char *text, const char *pattern, int32_t m);
 
 /* Library search from 1-based position start. Returns the position of the first occurrence at
- * or after start, 0 for none, -1 when the pattern is not shorter than the source, -2 when start
- * is below 1 or past the last place the pattern could begin; an empty pattern gives 0. Reads 3
- * bytes past each NUL (TextLength). No state; reentrant. */
+ * or after start, 0 for none; checked in this order, -2 when start is below 1, -1 when the
+ * pattern is not shorter than the source, -2 when start is past the last place the pattern could
+ * begin. An empty pattern passes the checks as one of length 0 and then gives 0. Reads up to 3
+ * bytes past each NUL (TextLength), nothing past an empty pattern's NUL. No state; reentrant. */
 int32_t InString(int32_t start, const char *source, const char *pattern);
 
 /* Address of the first occurrence of pattern (not empty) at or after source and before the

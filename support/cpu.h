@@ -21,11 +21,12 @@ inline CpuidResult Cpuid(uint32_t leaf) {
 
 // CPUID leaf 0 for its serialising effect only: every earlier instruction completes before any
 // later one starts, so a following time-stamp read is not moved ahead of the measured work.
+// Written as volatile asm of its own: Clang's __cpuid is not volatile, so with its outputs unused
+// the compiler would drop the instruction. The memory clobber keeps the compiler from moving
+// memory accesses across it.
 inline void SerialiseExecution() {
-    uint32_t eax, ebx, ecx, edx;
-    __cpuid(0, eax, ebx, ecx, edx);
-    (void)eax, (void)ebx, (void)ecx, (void)edx;
-    asm volatile("" ::: "memory");  // nor may the compiler move memory accesses across it
+    uint32_t eax = 0, ebx, ecx, edx;
+    asm volatile("cpuid" : "+a"(eax), "=b"(ebx), "=c"(ecx), "=d"(edx) : : "memory");
 }
 
 inline uint64_t ReadTimeStampCounter() {

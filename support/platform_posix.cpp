@@ -63,8 +63,13 @@ void InstallRestoringHandlers() {
     for (int s : kRestoringSignals) {
         sigaddset(&action.sa_mask, s);
     }
+    // A signal the process was started with ignored (nohup, a background job of a script) must
+    // stay ignored: it ends neither the wait nor the process.
     for (unsigned i = 0; i < sizeof kRestoringSignals / sizeof kRestoringSignals[0]; ++i) {
-        sigaction(kRestoringSignals[i], &action, &g_previous_actions[i]);
+        sigaction(kRestoringSignals[i], nullptr, &g_previous_actions[i]);
+        if (g_previous_actions[i].sa_handler != SIG_IGN) {
+            sigaction(kRestoringSignals[i], &action, nullptr);
+        }
     }
 }
 

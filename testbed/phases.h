@@ -3,15 +3,31 @@
 
 // The phases of a searchbed run, in the order the run calls them.
 
-// Checks InstrQV against InstrRef on the fixed cases; writes a report per disagreement and adds
-// each to ErrorCount.
+#include <cstdint>
+
+#include "code_sizes.h"
+
+// A search with InstrQV's arguments and result: the 1-based position of the first occurrence of
+// pattern in source, 0 for none.
+using PositionSearch = uint32_t (*)(int32_t start, const char *source, const char *pattern,
+                                    int32_t mode);
+
+// Checks routine against InstrRef on the 43 cases of kCorrectnessCases, each from position 1 with
+// mode 0: a disagreement writes its report ("\r\n" and the case's label, the routine's result,
+// "\texpected ", InstrRef's position, ", d=" and the signed difference, no line end) and adds 1
+// to ErrorCount; an agreement writes nothing.
+void RunCorrectnessOf(PositionSearch routine);
+
+// The run's correctness phase: RunCorrectnessOf(InstrQV).
 void RunCorrectness();
 
 // Measures the cycles per call of BM, BMRavDB, InString and InstrQV and writes a line for each;
-// leaves the group averages and the InstrQV group's sum and count in the run-wide values.
+// leaves AvgBM, AvgBMRavDB, AvgInString and the InstrQV group's sum and count in the run-wide
+// values.
 void RunTimings();
 
-// Writes the averages, the InstrQV : InString ratio and the code sizes.
-void WriteSummary();
+// Stores AvgInstrQV and writes the four averages, the InstrQV : InString ratio and the code
+// sizes. The run passes kCodeSizes, the sizes the build took from its own routines.
+void WriteSummary(const CodeSizes &sizes);
 
 #endif

@@ -1,6 +1,7 @@
 // searchbed: the processor banner, the correctness phase, the timing phase, the summary, one key,
 // exit code 0. The run reads no input but the final key and writes only to standard output.
 #include "ShowProcessor.h"
+#include "code_sizes.h"
 #include "console.h"
 #include "phases.h"
 #include "platform.h"
@@ -16,7 +17,7 @@ int main() {
     WriteText("\r\n\nCycle counts:"_text);
     WriteText("\r\n"_text);
     RunTimings();
-    WriteSummary();
+    WriteSummary(kCodeSizes);
     WaitKey();
     PlatformExitProcess(0);
 }

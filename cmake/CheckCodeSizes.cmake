@@ -1,0 +1,45 @@
+# The test code_sizes_<program> (see CodeSizes.cmake): runs the program with no terminal and
+# standard input from the null device, and compares each code size it prints with the size of
+# the routine's symbol in the program file's own symbol table.
+#
+#   cmake -DPROGRAM=<exe> -DNM=<nm> -DENTRIES=<file> [-DEMULATOR=<cmd|arg|...>]
+#         [-DSETSID=<setsid>] -P CheckCodeSizes.cmake
+
+include(${CMAKE_CURRENT_LIST_DIR}/CodeSizeReading.cmake)
+
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+set(launcher)
+if(SETSID)
+    set(launcher "${SETSID}" --wait)
+endif()
+execute_process(COMMAND ${launcher} ${emulator} "${PROGRAM}"
+                INPUT_FILE /dev/null
+                OUTPUT_VARIABLE report
+                RESULT_VARIABLE exit_code
+                TIMEOUT 600)
+if(NOT exit_code STREQUAL "0")
+    message(FATAL_ERROR "${PROGRAM} ended with '${exit_code}'")
+endif()
+
+file(STRINGS "${ENTRIES}" lines)
+set(failures "")
+foreach(line IN LISTS lines)
+    string(REPLACE "\t" ";" fields "${line}")
+    list(GET fields 0 label)
+    list(GET fields 1 symbol)
+    searchbed_elf_symbol_size("${NM}" "${PROGRAM}" "${symbol}" linked_size)
+    if(report MATCHES "\r\n${label} *= ([0-9]+)\r\n")
+        set(printed "${CMAKE_MATCH_1}")
+        if(printed EQUAL linked_size)
+            message(STATUS "${label}: ${printed} bytes, the size of ${symbol} in the program")
+        else()
+            string(APPEND failures
+                   "${label}: printed ${printed}, but ${symbol} is ${linked_size} bytes\n")
+        endif()
+    else()
+        string(APPEND failures "${label}: no size line in the report\n")
+    endif()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "${failures}")
+endif()

@@ -1,0 +1,73 @@
+# Code sizes taken from the build, never typed in.
+#
+#   searchbed_add_code_sizes(<program> <label> <symbol> <library> [<label> <symbol> <library> ...])
+#
+# Generates <program>_code_sizes.cpp, compiled into <program>, which defines kCodeSizes
+# (testbed/code_sizes.h): its member <label> is the code size of the routine <symbol> as compiled
+# into the static library target <library>, whose object the program links unchanged. The sizes
+# are read from the library's own objects each time it is rebuilt:
+#
+#   ELF   the symbol's size (nm -S), which the compiler sets from the routine's entry to the end
+#         of its last instruction.
+#   COFF  symbols carry no size. The routines are compiled into a section each
+#         (-ffunction-sections: ".text$<symbol>", named without the leading underscore that
+#         i686 gives C symbols), and the assembler pads that section to its alignment with NOPs,
+#         so the size is the end of the last instruction of the section's disassembly that is
+#         not a NOP.
+#
+# On ELF it also adds the test code_sizes_<program>: it runs the program and compares every size
+# it prints with the size of that routine's symbol in the linked program's own symbol table.
+
+set(SEARCHBED_CODE_SIZES_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(searchbed_add_code_sizes program)
+    list(LENGTH ARGN argument_count)
+    math(EXPR remainder "${argument_count} % 3")
+    if(argument_count EQUAL 0 OR NOT remainder EQUAL 0)
+        message(FATAL_ERROR "searchbed_add_code_sizes(${program}): give <label> <symbol> "
+                            "<library> for each routine")
+    endif()
+
+    if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+        set(format ELF)
+    elseif(WIN32)
+        set(format COFF)
+    else()
+        message(FATAL_ERROR "searchbed_add_code_sizes: no way to read code sizes for "
+                            "${CMAKE_SYSTEM_NAME} objects")
+    endif()
+
+    set(entries "")
+    set(libraries "")
+    while(ARGN)
+        list(POP_FRONT ARGN label symbol library)
+        string(APPEND entries "${label}\t${symbol}\t$<TARGET_FILE:${library}>\n")
+        list(APPEND libraries ${library})
+    endwhile()
+    list(REMOVE_DUPLICATES libraries)
+
+    set(entry_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_code_sizes.list)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${program}_code_sizes.cpp)
+    file(GENERATE OUTPUT ${entry_file} CONTENT "${entries}")
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DFORMAT=${format} -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP}
+                -DENTRIES=${entry_file} -DPROGRAM=${program} -DOUTPUT=${output}
+                -P ${SEARCHBED_CODE_SIZES_DIR}/GenerateCodeSizes.cmake
+        DEPENDS ${libraries} ${entry_file} ${SEARCHBED_CODE_SIZES_DIR}/GenerateCodeSizes.cmake
+        COMMENT "Reading the code sizes of ${program}'s routines"
+        VERBATIM)
+    target_sources(${program} PRIVATE ${output})
+
+    if(BUILD_TESTING AND format STREQUAL "ELF")
+        find_program(SEARCHBED_SETSID_PROGRAM setsid)
+        mark_as_advanced(SEARCHBED_SETSID_PROGRAM)
+        string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+        add_test(NAME code_sizes_${program}
+                 COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${program}>" -DNM=${CMAKE_NM}
+                         -DENTRIES=${entry_file} "-DEMULATOR=${emulator}"
+                         "-DSETSID=${SEARCHBED_SETSID_PROGRAM}"
+                         -P ${SEARCHBED_CODE_SIZES_DIR}/CheckCodeSizes.cmake)
+        set_tests_properties(code_sizes_${program} PROPERTIES TIMEOUT 600)
+    endif()
+endfunction()

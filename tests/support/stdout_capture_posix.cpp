@@ -1,0 +1,44 @@
+// StdoutCapture on POSIX: dup2 of a temporary file onto descriptor 1.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "stdout_capture.h"
+
+StdoutCapture::StdoutCapture() {
+    std::fflush(stdout);
+    char path[] = "/tmp/stdout_capture_XXXXXX";
+    file_ = mkstemp(path);
+    if (file_ >= 0) {
+        unlink(path);  // gone with its last descriptor
+        saved_ = dup(STDOUT_FILENO);
+        dup2(file_, STDOUT_FILENO);
+    }
+}
+
+StdoutCapture::~StdoutCapture() {
+    if (file_ >= 0) {
+        Finish();
+    }
+}
+
+std::string StdoutCapture::Finish() {
+    std::string bytes;
+    if (file_ < 0) {
+        return bytes;
+    }
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    lseek(file_, 0, SEEK_SET);
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(file_, chunk, sizeof chunk)) > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(file_);
+    file_ = -1;
+    saved_ = -1;
+    return bytes;
+}

@@ -1,0 +1,53 @@
+// StdoutCapture on Windows: _dup2 of a temporary file onto descriptor 1. The C runtime sets the
+// standard output handle to the new file as well, so WriteFile on GetStdHandle lands there too.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "stdout_capture.h"
+
+StdoutCapture::StdoutCapture() {
+    std::fflush(stdout);
+    char directory[MAX_PATH + 1];
+    char path[MAX_PATH + 1];
+    if (GetTempPathA(sizeof directory, directory) == 0 ||
+        GetTempFileNameA(directory, "out", 0, path) == 0) {
+        return;
+    }
+    // Deleted when its last descriptor closes.
+    file_ = _open(path, _O_RDWR | _O_BINARY | _O_TRUNC | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
+    if (file_ >= 0) {
+        saved_ = _dup(1);
+        _dup2(file_, 1);
+    }
+}
+
+StdoutCapture::~StdoutCapture() {
+    if (file_ >= 0) {
+        Finish();
+    }
+}
+
+std::string StdoutCapture::Finish() {
+    std::string bytes;
+    if (file_ < 0) {
+        return bytes;
+    }
+    std::fflush(stdout);
+    _dup2(saved_, 1);
+    _close(saved_);
+    _lseek(file_, 0, SEEK_SET);
+    char chunk[4096];
+    int n;
+    while ((n = _read(file_, chunk, sizeof chunk)) > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    _close(file_);
+    file_ = -1;
+    saved_ = -1;
+    return bytes;
+}

@@ -1,0 +1,169 @@
+#!/bin/bash
+# Builds and tests every leg of the tree, one after the other, and ends on one line
+# "N passed, N failed" that adds up the tests of all legs.
+#
+#   tools/run_all_legs.sh [LEG...]        legs: gcc clang i386 asan mingw (default: all)
+#
+# Each leg is the CMake preset of its name (CMakePresets.json): configure, build and ctest, in
+# ${SEARCHBED_BUILD_PREFIX}LEG (default prefix: build-legs/ in the source tree), with
+# $SEARCHBED_JOBS parallel jobs (default: the number of processors). Warnings are errors on every
+# leg. A leg whose toolchain is missing is skipped with one line that says what to install; with
+# CI=true it fails instead. The full log of each step stays in the leg's directory.
+set -euo pipefail
+
+readonly source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+readonly build_prefix="${SEARCHBED_BUILD_PREFIX:-$source_dir/build-legs/}"
+readonly jobs="${SEARCHBED_JOBS:-$(nproc)}"
+readonly all_legs=(gcc clang i386 asan mingw)
+
+# --- what each leg needs ------------------------------------------------------------------------
+
+# Compiles and links a small C++ program with the given compiler and flags: the check that a
+# toolchain with its libraries (32-bit libstdc++, the sanitizer runtimes) is really there.
+compiles() {
+    local compiler="$1"
+    shift
+    local out
+    out="$(mktemp -d)"
+    local status=0
+    printf '#include <mutex>\n#include <string>\nint main() { std::mutex m; std::string s("x"); return static_cast<int>(s.size()) - 1; }\n' |
+        "$compiler" -x c++ -std=c++20 "$@" - -o "$out/probe" >/dev/null 2>&1 || status=1
+    rm -rf "$out"
+    return "$status"
+}
+
+have() { command -v "$1" >/dev/null 2>&1; }
+
+# Prints what is missing for a leg (nothing when it can run), as Debian package names.
+missing_for_leg() {
+    local leg="$1" missing=()
+    have cmake || missing+=(cmake)
+    have ninja || missing+=(ninja-build)
+    [[ -f /usr/src/googletest/CMakeLists.txt ]] || missing+=(googletest)
+    case "$leg" in
+        gcc) compiles g++ || missing+=(g++) ;;
+        clang) compiles clang++ || missing+=(clang) ;;
+        i386) compiles g++ -m32 || missing+=(g++-multilib) ;;
+        asan) compiles g++ -fsanitize=address,undefined || missing+=(g++) ;;
+        mingw)
+            compiles i686-w64-mingw32-g++-posix -static || missing+=(g++-mingw-w64-i686-posix)
+            have wine || missing+=(wine)
+            [[ -x /usr/lib/wine/wineserver32 || -x /usr/lib/i386-linux-gnu/wine/wineserver ]] ||
+                missing+=("wine32:i386 (after dpkg --add-architecture i386)")
+            ;;
+        *)
+            echo "unknown leg '$leg' (legs: ${all_legs[*]})" >&2
+            return 2
+            ;;
+    esac
+    echo "${missing[*]}"
+}
+
+# --- one leg ------------------------------------------------------------------------------------
+
+total_passed=0
+total_failed=0
+total_skipped=0
+summary=()
+
+# Reads ctest's output: sets leg_total, leg_failed, leg_skipped.
+count_tests() {
+    local log="$1" line
+    line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
+    if [[ -z "$line" ]]; then
+        leg_total=0 leg_failed=0 leg_skipped=0
+        return 1
+    fi
+    leg_failed="$(sed -E 's/.* ([0-9]+) tests? failed out of.*/\1/' <<<"$line")"
+    leg_total="$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")"
+    leg_skipped="$(grep -cE '^[[:space:]]*[0-9]+ - .*\(Skipped\)$' "$log" || true)"
+}
+
+# Wine's server for a leg's prefix lingers a little after the last test: end it with the leg.
+stop_wine() {
+    local prefix="$1/wineprefix"
+    if [[ -d "$prefix" ]] && have wineserver; then
+        WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+    fi
+}
+
+run_leg() {
+    local leg="$1" dir="${build_prefix}$1" missing
+    missing="$(missing_for_leg "$leg")"
+    if [[ -n "$missing" ]]; then
+        if [[ "${CI:-}" == "true" ]]; then
+            echo "leg $leg: FAILED, toolchain missing: apt-get install $missing"
+            summary+=("$leg: failed, toolchain missing ($missing)")
+            total_failed=$((total_failed + 1))
+        else
+            echo "leg $leg: skipped, toolchain missing: apt-get install $missing"
+            summary+=("$leg: skipped ($missing missing)")
+        fi
+        return 0
+    fi
+
+    mkdir -p "$dir"
+    local start=$SECONDS step
+    echo "leg $leg: cmake --preset $leg -B $dir && cmake --build $dir -j $jobs && ctest --test-dir $dir"
+    for step in configure build; do
+        local status=0
+        if [[ $step == configure ]]; then
+            (cd "$source_dir" && cmake --preset "$leg" -B "$dir") >"$dir/$step.log" 2>&1 || status=$?
+        else
+            cmake --build "$dir" -j "$jobs" >"$dir/$step.log" 2>&1 || status=$?
+        fi
+        if [[ $status -ne 0 ]]; then
+            tail -n 40 "$dir/$step.log"
+            echo "leg $leg: FAILED in $step ($((SECONDS - start)) s); log: $dir/$step.log"
+            summary+=("$leg: failed in $step")
+            total_failed=$((total_failed + 1))
+            return 0
+        fi
+    done
+    local built=$SECONDS
+    local test_status=0
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 900 \
+        >"$dir/test.log" 2>&1 || test_status=$?
+    [[ $leg == mingw ]] && stop_wine "$dir"
+    local tested=$SECONDS
+    if ! count_tests "$dir/test.log"; then
+        tail -n 40 "$dir/test.log"
+        echo "leg $leg: FAILED, ctest ran no test (exit code $test_status); log: $dir/test.log"
+        summary+=("$leg: failed, no test ran")
+        total_failed=$((total_failed + 1))
+        return 0
+    fi
+    if [[ $test_status -ne 0 || $leg_failed -ne 0 ]]; then
+        sed -n '/The following tests FAILED/,$p' "$dir/test.log"
+        grep -E '\*\*\*(Failed|Timeout|Exception)|Not Run' "$dir/test.log" | head -n 40 || true
+        [[ $leg_failed -eq 0 ]] && leg_failed=1  # ctest failed without naming a test
+    fi
+    local passed=$((leg_total - leg_failed - leg_skipped))
+    total_passed=$((total_passed + passed))
+    total_failed=$((total_failed + leg_failed))
+    total_skipped=$((total_skipped + leg_skipped))
+    local line="$leg: $leg_total tests, $passed passed, $leg_failed failed"
+    [[ $leg_skipped -ne 0 ]] && line+=", $leg_skipped skipped"
+    line+="; build $((built - start)) s, tests $((tested - built)) s"
+    echo "leg $line"
+    summary+=("$line")
+}
+
+legs=("$@")
+[[ ${#legs[@]} -eq 0 ]] && legs=("${all_legs[@]}")
+for leg in "${legs[@]}"; do
+    missing_for_leg "$leg" >/dev/null || exit 2
+done
+
+started=$SECONDS
+for leg in "${legs[@]}"; do
+    run_leg "$leg"
+done
+
+echo
+echo "legs (${jobs} jobs, $((SECONDS - started)) s in all):"
+printf '  %s\n' "${summary[@]}"
+closing="$total_passed passed, $total_failed failed"
+[[ $total_skipped -ne 0 ]] && closing+=", $total_skipped skipped"
+echo "$closing"
+[[ $total_failed -eq 0 ]]

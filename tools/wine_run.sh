@@ -1,0 +1,37 @@
+#!/bin/bash
+# Runs a Windows console program under Wine, as the test runner's emulator for the mingw build:
+#
+#   wine_run.sh PREFIX [PROGRAM [ARGUMENTS...]]
+#
+# PREFIX is the Wine prefix, kept in the build directory; the first start creates it, which takes
+# half a minute or more. With no PROGRAM the prefix is only made ready.
+#
+# Wine's server and its services are started here, detached from the caller's standard streams:
+# a server started by the program itself would inherit the test runner's output pipe and hold it
+# open after the program ends, so the runner would wait for the server to exit. The server stays
+# up for a while after the last program ends, so that a run of many tests starts Wine only once.
+set -euo pipefail
+
+if [[ $# -lt 1 ]]; then
+    echo "usage: wine_run.sh PREFIX [PROGRAM [ARGUMENTS...]]" >&2
+    exit 2
+fi
+export WINEPREFIX="$1"
+shift
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # console programs need neither Mono nor Gecko
+readonly server_linger_seconds=30
+
+# An empty directory is a valid prefix: Wine fills it on its first start.
+mkdir -p "$WINEPREFIX"
+# wineserver exits with 0 when it has started a new server, 2 when one already runs. A new server
+# has no services yet: wineboot starts them (and creates the prefix on the first start).
+server_status=0
+wineserver -p"$server_linger_seconds" </dev/null >/dev/null 2>&1 || server_status=$?
+if [[ $server_status -ne 2 ]]; then
+    wine wineboot </dev/null >/dev/null 2>&1
+fi
+
+if [[ $# -gt 0 ]]; then
+    exec wine "$@"
+fi
