@@ -67,6 +67,12 @@ void RunContestant(benchmark::State &state, const Contestant &contestant, std::s
         return;
     }
 
+    if (contestant.needsPatternCopy && args.pattern <= args.text + args.length) {
+        // Without the copy after the text its scan would run on past the text's end.
+        state.SkipWithError("skipped: the layout has no copy of the pattern after the text");
+        return;
+    }
+
     const int64_t expected = contestant.expected(args, model);
     const int64_t got = contestant.call(args);
     if (got != expected) {

@@ -6,10 +6,31 @@
 #include <limits>
 #include <string_view>
 
+#include "InstrQVEarlier.h"
 #include "load_floor.h"
 #include "searchlib.h"
+#include "timed_loop.h"
 
 namespace {
+
+// A row for the call Call: the rest of the row as given, with the call and its timed loop filled
+// in from Call, so that the loop has the call inlined.
+template <int64_t (*Call)(const SearchArgs &)>
+Contestant Row(Contestant row) {
+    row.call = Call;
+    row.timedLoop = &TimedLoop<Call>;
+    return row;
+}
+
+// What the contracts answer, from the model's answer.
+// 1-based position, 0 for none (InstrQV, InstrRef).
+int64_t ExpectPosition(const SearchArgs &, int64_t model) {
+    return model == kNoMatch ? 0 : model + 1;
+}
+// 0-based offset, -1 for none (BM, and every peer as the benchmark calls it).
+int64_t ExpectOffset(const SearchArgs &, int64_t model) {
+    return model;
+}
 
 constexpr std::size_t kInt32Max = std::numeric_limits<int32_t>::max();
 
@@ -17,6 +38,11 @@ constexpr std::size_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 int64_t CallInstrQV(const SearchArgs &a) {
     return InstrQV(1, a.text, a.pattern, 0);
+}
+
+// searchbench's earlier InstrQV: the same contract and call.
+int64_t CallInstrQVEarlier(const SearchArgs &a) {
+    return InstrQVEarlier(1, a.text, a.pattern, 0);
 }
 
 int64_t CallInstrRef(const SearchArgs &a) {
@@ -101,13 +127,10 @@ int64_t ExpectLoadFloor(const SearchArgs &a, int64_t) {
 }
 
 std::vector<Contestant> BuildTable() {
-    std::vector<Contestant> table{
+    return {
         Row<&CallInstrQV>({.name = "InstrQV", .expected = &ExpectPosition, .bytesPastNul = 16}),
-    };
-    for (const Contestant &earlier : EarlierContestants()) {
-        table.push_back(earlier);
-    }
-    const std::vector<Contestant> rest{
+        Row<&CallInstrQVEarlier>(
+            {.name = "InstrQVEarlier", .expected = &ExpectPosition, .bytesPastNul = 16}),
         Row<&CallInstrRef>({.name = "InstrRef", .expected = &ExpectPosition, .bytesPastNul = 3}),
         Row<&CallBM>({.name = "BM",
                       .expected = &ExpectOffset,
@@ -137,8 +160,6 @@ std::vector<Contestant> BuildTable() {
         Row<&CallLoadFloor>(
             {.name = "load_floor", .expected = &ExpectLoadFloor, .bytesPastNul = 16}),
     };
-    table.insert(table.end(), rest.begin(), rest.end());
-    return table;
 }
 
 }  // namespace

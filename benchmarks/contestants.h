@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "search_args.h"
-#include "timed_loop.h"
 
 // One row of the table of contestants: how to call it, what its contract answers, and what it
 // needs of the memory around the texts. The benchmark loops over the table; a new contestant is
@@ -39,31 +38,8 @@ struct Contestant {
     const char *patternRule = "";
 };
 
-// A row for the call Call: the rest of the row as given, with the call and its timed loop filled
-// in from Call, so that the loop has the call inlined.
-template <int64_t (*Call)(const SearchArgs &)>
-Contestant Row(Contestant row) {
-    row.call = Call;
-    row.timedLoop = &TimedLoop<Call>;
-    return row;
-}
-
-// What the contracts answer, from the model's answer.
-// 1-based position, 0 for none (InstrQV, InstrRef).
-inline int64_t ExpectPosition(const SearchArgs &, int64_t model) {
-    return model == kNoMatch ? 0 : model + 1;
-}
-// 0-based offset, -1 for none (BM, and every peer as the benchmark calls it).
-inline int64_t ExpectOffset(const SearchArgs &, int64_t model) {
-    return model;
-}
-
-// The whole table: the library's routines, the earlier InstrQV where it is built, the peers and
-// the load floor.
+// The whole table: the library's routines, the earlier InstrQV, the peers and the load floor.
 const std::vector<Contestant> &Contestants();
-
-// The rows of the earlier InstrQV: one row when the bench's library holds it, else none.
-std::vector<Contestant> EarlierContestants();
 
 // The largest bytesPastNul of the table: the slack every haystack gets.
 std::size_t LargestSlack();

@@ -25,13 +25,16 @@ PLOTS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "plots")
 MARKERS = "os^vD<>phX*P8d"
 
 
+# Distinct colours, none of them black or grey (InstrQV and the load floor have those).
+COLOURS = ["#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b", "#e377c2",
+           "#bcbd22", "#17becf", "#aec7e8", "#ffbb78", "#98df8a", "#ff9896", "#c5b0d5"]
+
+
 def style(contestants):
     """A fixed colour and marker per contestant, the same in every plot."""
-    colours = plt.get_cmap("tab20").colors
     table = {}
     for i, name in enumerate(contestants):
-        table[name] = dict(color=colours[(2 * i) % 20 if i < 10 else (2 * i + 1) % 20],
-                           marker=MARKERS[i % len(MARKERS)])
+        table[name] = dict(color=COLOURS[i % len(COLOURS)], marker=MARKERS[i % len(MARKERS)])
     # The routine of interest and the yardstick stand out.
     if "InstrQV" in table:
         table["InstrQV"].update(color="black", linewidth=2.4)
@@ -75,7 +78,10 @@ def plot_scaling(run, styles):
                 ax.plot(xs, ys, label=contestant, markersize=5, **styles[contestant])
             ax.set_xscale("log", base=4)
             ax.set_yscale("log")
+            sizes = sorted({n for pts in series[m].get(kind, {}).values() for n, _ in pts})
+            ax.set_xticks(sizes)
             ax.xaxis.set_major_formatter(FuncFormatter(size_label))
+            ax.tick_params(axis="x", labelrotation=45)
             ax.set_xlabel("text size")
             ax.set_title(f"{m}-byte pattern, {title}")
             ax.grid(True, which="both", alpha=0.3)
@@ -88,7 +94,7 @@ def plot_scaling(run, styles):
         save(fig, f"scaling-m{m}")
 
 
-def grouped_bars(run, workloads, labels, figure, ylabel, title, name, styles):
+def grouped_bars(run, workloads, labels, figure, ylabel, title, name, number_format):
     contestants = [c for c in run.contestants()
                    if any(run.find(w, c) and not run.find(w, c).error for w in workloads)]
     fig, ax = plt.subplots(figsize=(max(10, 1.1 * len(contestants)), 5.6))
@@ -103,7 +109,7 @@ def grouped_bars(run, workloads, labels, figure, ylabel, title, name, styles):
                 ys.append(r.figures[figure])
         bars = ax.bar(xs, ys, width, label=label, hatch=hatches[j % len(hatches)],
                       color=plt.get_cmap("tab10").colors[j], edgecolor="black", linewidth=0.4)
-        ax.bar_label(bars, fmt="%.3g", fontsize=6.5, rotation=90, padding=2)
+        ax.bar_label(bars, fmt=number_format, fontsize=6.5, rotation=90, padding=2)
     ax.set_xticks(range(len(contestants)))
     ax.set_xticklabels(contestants, rotation=30, ha="right")
     ax.set_yscale("log")
@@ -125,12 +131,12 @@ def main(argv):
     grouped_bars(run, [f"searchbed/{c}" for c in cases],
                  [f"{c} (BM, BMRavDB: {c}x)" for c in cases], "cycles_per_call",
                  "cycles per call (time-stamp counter), lower is better",
-                 "searchbed's timed cases: Mainstr, 2530 bytes", "searchbed-cases", styles)
+                 "searchbed's timed cases: Mainstr, 2530 bytes", "searchbed-cases", "%.0f")
     hard = sorted({r.workload for r in run.results if r.workload.startswith("hard/")},
                   key=[r.workload for r in run.results].index)
     grouped_bars(run, hard, [h.split("/", 1)[1] for h in hard], "cycles_per_byte",
                  "cycles per byte of the searched span, lower is better", "hard cases",
-                 "hard-cases", styles)
+                 "hard-cases", "%.3g")
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@ Each benchmark is named <workload>/<contestant>, the workload in one of three fo
     searchbed/<pattern>                     searchbed's timed cases on Mainstr
     scaling/m=<pattern bytes>/<end|none>/n=<text bytes>
     hard/<case>
-With repetitions the medians are taken, else the single runs. Benchmarks that were skipped or
+With repetitions one statistic is taken (the median, unless "min" is asked for: the least of
+the repetitions, the run least disturbed by other load), else the single runs. Benchmarks that were skipped or
 gave a wrong answer carry their message instead of figures.
 """
 
@@ -22,6 +23,7 @@ class Result:
     contestant: str
     figures: dict = field(default_factory=dict)  # cycles_per_call, cycles_per_byte, ...
     error: str = ""
+    order: int = 0  # the benchmark's place in the program's registration order
 
 
 @dataclass
@@ -63,24 +65,27 @@ def split_name(run_name):
     return workload, contestant
 
 
-def load(path):
+def load(path, statistic="median"):
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     entries = data.get("benchmarks", [])
-    has_medians = any(e.get("aggregate_name") == "median" for e in entries)
+    aggregated = any(e.get("run_type") == "aggregate" for e in entries)
     results = {}
     for e in entries:
         name = e.get("run_name", e["name"])
         if e.get("error_occurred"):
             workload, contestant = split_name(name)
-            results.setdefault(name, Result(workload, contestant, error=e.get("error_message", "")))
+            results.setdefault(name, Result(workload, contestant, error=e.get("error_message", ""),
+                                            order=e.get("family_index", 0)))
             continue
-        if has_medians and e.get("aggregate_name") != "median":
+        if aggregated and e.get("aggregate_name") != statistic:
             continue
         workload, contestant = split_name(name)
         figures = {k: v for k, v in e.items() if isinstance(v, (int, float))}
-        results[name] = Result(workload, contestant, figures)
-    return Run(data.get("context", {}), list(results.values()))
+        results[name] = Result(workload, contestant, figures, order=e.get("family_index", 0))
+    # Interleaved repetitions come in random order: put them back in the program's order.
+    ordered = sorted(results.values(), key=lambda r: r.order)
+    return Run(data.get("context", {}), ordered)
 
 
 def scaling_key(workload):

@@ -69,11 +69,13 @@ def targets(run, means):
         print(f"- 64 KiB, no match, {m}-byte pattern: InstrQV {q:.3f} cycles/byte; "
               f"load floor {floor:.3f}: ratio {verdict(q / floor, 2)}; "
               f"strstr {strstr:.3f}: ratio {verdict(q / strstr, 0.3)}")
+    sizes = sorted({results.scaling_key(r.workload)[2] for r in run.results
+                    if results.scaling_key(r.workload)})
+    if not sizes:
+        return
     print()
     print("InstrQV's cycles per byte by text size (flatness):")
     print()
-    sizes = sorted({results.scaling_key(r.workload)[2] for r in run.results
-                    if results.scaling_key(r.workload)})
     print("| pattern, match | " + " | ".join(str(n) for n in sizes) + " | max/min |")
     print("|---|" + "---:|" * (len(sizes) + 1))
     for m in sorted({results.scaling_key(r.workload)[0] for r in run.results
@@ -105,11 +107,13 @@ def targets(run, means):
 
 def main(argv):
     path = argv[1] if len(argv) > 1 else results.newest()
-    run = results.load(path)
-    print(f"{run.processor()}, {run.date()} ({path})")
-    print()
-    means = searchbed_table(run)
-    targets(run, means)
+    for statistic in ("median", "min"):
+        run = results.load(path, statistic)
+        print(f"## {statistic} of the repetitions: {run.processor()}, {run.date()} ({path})")
+        print()
+        means = searchbed_table(run)
+        targets(run, means)
+        print()
     errors = [r for r in run.results if r.error and not r.error.startswith("skipped")]
     for r in errors:
         print(f"ERROR {r.workload}/{r.contestant}: {r.error}")

@@ -28,7 +28,9 @@ foreach(line IN LISTS lines)
     list(GET fields 0 label)
     list(GET fields 1 symbol)
     searchbed_elf_symbol_size("${NM}" "${PROGRAM}" "${symbol}" linked_size)
-    if(report MATCHES "\r\n${label} *= ([0-9]+)\r\n")
+    # CMake drops the CRs of a captured output: the lines are matched by their LFs (the report's
+    # exact bytes are the report test's business).
+    if(report MATCHES "\n${label} *= ([0-9]+)\n")
         set(printed "${CMAKE_MATCH_1}")
         if(printed EQUAL linked_size)
             message(STATUS "${label}: ${printed} bytes, the size of ${symbol} in the program")

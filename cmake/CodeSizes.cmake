@@ -4,7 +4,8 @@
 #
 # Generates <program>_code_sizes.cpp, compiled into <program>, which defines kCodeSizes
 # (testbed/code_sizes.h): its member <label> is the code size of the routine <symbol> as compiled
-# into the static library target <library>, whose object the program links unchanged. The sizes
+# into the static library target <library>, whose object the program links unchanged (also when
+# it never calls the routine: each symbol is linked in as an undefined reference). The sizes
 # are read from the library's own objects each time it is rebuilt:
 #
 #   ELF   the symbol's size (nm -S), which the compiler sets from the routine's entry to the end
@@ -39,10 +40,12 @@ function(searchbed_add_code_sizes program)
 
     set(entries "")
     set(libraries "")
+    set(symbols "")
     while(ARGN)
         list(POP_FRONT ARGN label symbol library)
         string(APPEND entries "${label}\t${symbol}\t$<TARGET_FILE:${library}>\n")
         list(APPEND libraries ${library})
+        list(APPEND symbols ${symbol})
     endwhile()
     list(REMOVE_DUPLICATES libraries)
 
@@ -58,6 +61,17 @@ function(searchbed_add_code_sizes program)
         COMMENT "Reading the code sizes of ${program}'s routines"
         VERBATIM)
     target_sources(${program} PRIVATE ${output})
+
+    # A routine that the program never calls (InStringR) would stay in its archive and not be in
+    # the program at all: each listed routine is linked in as if it were called. C symbols of
+    # 32-bit Windows carry a leading underscore.
+    set(symbol_prefix "")
+    if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(symbol_prefix _)
+    endif()
+    foreach(symbol IN LISTS symbols)
+        target_link_options(${program} PRIVATE "LINKER:--undefined=${symbol_prefix}${symbol}")
+    endforeach()
 
     if(BUILD_TESTING AND format STREQUAL "ELF")
         find_program(SEARCHBED_SETSID_PROGRAM setsid)

@@ -4,7 +4,8 @@
 // NUL test compares each byte with the even compare result, so no zero vector is needed. Each
 // candidate, taken by lowest set bit, passes one masked 4-byte compare of pattern bytes 2 to 5
 // and, for patterns of six bytes or more, a byte-by-byte compare from pattern byte 6 on. A
-// one-byte pattern takes a single-byte scan.
+// one-byte pattern takes a single-byte scan. A pattern whose pair holds a 0xFF, which the NUL
+// test would take for an end inside a matching lane, is scanned with a zero compare instead.
 //
 // Result: the 1-based position of the first occurrence that lies wholly before the source's
 // NUL, 0 for none and for an empty pattern; start and mode are ignored.

@@ -4,12 +4,15 @@
 // Private to the routines. Every piece is forced inline, so that each routine stays one function
 // symbol whose size is its code size, and each gets its own machine code for its hot path.
 //
-// A Verify policy has one member:
-//   static bool Rest(const unsigned char *candidate, const unsigned char *pattern, uint32_t
-//   expected)
-// called for a candidate whose pair and masked 4-byte check matched; `expected` is E, pattern
-// bytes 2 to 5 masked to the pattern's length. It must stop at the first difference, and so at
-// the source's NUL at the latest.
+// A Verify policy has one static member, Rest(candidate, pattern, expected), called for a
+// candidate whose pair and masked 4-byte check matched (`expected` is E, pattern bytes 2 to 5
+// masked to the pattern's length); it accepts or rejects the candidate, and must stop at the
+// first difference, so at the source's NUL at the latest.
+//
+// Pair bytes 0xFF: the NUL test against the even compare result would also mark a 0xFF inside a
+// matching even lane and end the search there; such a pattern is sent at set-up to a copy of the
+// scan that marks NUL bytes by comparing with zero, so that every other search keeps the cheaper
+// test and still gives the true first occurrence.
 #ifndef SEARCHLIB_PAIR_SEARCH_H
 #define SEARCHLIB_PAIR_SEARCH_H
 

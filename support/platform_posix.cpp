@@ -189,6 +189,19 @@ ExtendedKey ReadEscapeSequence(int fd) {
     return kNoKey;
 }
 
+// A key that types a character beyond ASCII arrives as a UTF-8 sequence: its lead byte is the
+// key's code, and the continuation bytes are read too, so none is left for the next reader.
+constexpr int kUtf8LeadMin = 0xC0;
+
+void SkipUtf8Continuation(int fd, int lead) {
+    const int continuation_bytes = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    for (int i = 0; i < continuation_bytes; ++i) {
+        if (ReadTtyByte(fd, kEscapeSequenceWaitMs) < 0) {
+            return;
+        }
+    }
+}
+
 int OpenConsole() {
     return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
@@ -244,6 +257,7 @@ int32_t PlatformReadConsoleKey() {
     g_tty = fd;
     InstallRestoringHandlers();
     mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL);  // Enter reads as CR (13), as on the console
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     tcsetattr(fd, TCSANOW, &mode);
@@ -255,6 +269,8 @@ int32_t PlatformReadConsoleKey() {
             code = key.prefix;
             g_pending_code = key.code;
         }
+    } else if (code >= kUtf8LeadMin) {
+        SkipUtf8Continuation(fd, code);
     }
 
     tcsetattr(fd, TCSANOW, &g_saved_mode);

@@ -73,8 +73,8 @@ int64_t DivideRoundingToEven(int64_t elapsed, int32_t divisor) {
     // twice its magnitude still fits in 33 bits and compares exactly with the divisor.
     const int64_t quotient = elapsed / divisor;
     const int64_t remainder = elapsed % divisor;
-    const uint64_t magnitude = remainder < 0 ? 0 - static_cast<uint64_t>(remainder)
-                                             : static_cast<uint64_t>(remainder);
+    const uint64_t magnitude =
+        remainder < 0 ? 0 - static_cast<uint64_t>(remainder) : static_cast<uint64_t>(remainder);
     const uint64_t twice = 2 * magnitude;
     const auto whole = static_cast<uint64_t>(divisor);
     if (twice > whole || (twice == whole && quotient % 2 != 0)) {

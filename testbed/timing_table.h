@@ -18,10 +18,10 @@ enum class TimingEnd : uint8_t {
 
 struct Timing {
     TimedCall call;
-    int32_t loop_count;     // N: calls in the measured loop, and the divisor
-    const char *line;       // written after the count: a "..."_text literal ending in "\r\n"
+    int32_t loop_count;  // N: calls in the measured loop, and the divisor
+    const char *line;    // written after the count: a "..."_text literal ending in "\r\n"
     TimingEnd end;
-    uint32_t *average;      // where GroupAverage stores CycleSum / CycleCount; null otherwise
+    uint32_t *average;  // where GroupAverage stores CycleSum / CycleCount; null otherwise
 };
 
 // Sets CycleSum and CycleCount to 0, then for each timing in order: k = MeasureCycles of its call

@@ -11,7 +11,8 @@
 # CI=true it fails instead. The full log of each step stays in the leg's directory.
 set -euo pipefail
 
-readonly source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+readonly source_dir
 readonly build_prefix="${SEARCHBED_BUILD_PREFIX:-$source_dir/build-legs/}"
 readonly jobs="${SEARCHBED_JOBS:-$(nproc)}"
 readonly all_legs=(gcc clang i386 asan mingw)

@@ -10,7 +10,7 @@
 #include <string>
 
 class StdoutCapture {
-public:
+  public:
     // Flushes stdio and points standard output at a new temporary file.
     StdoutCapture();
     // Restores standard output if Finish was not called.
@@ -21,7 +21,7 @@ public:
     // Restores standard output and returns everything written to it since construction.
     std::string Finish();
 
-private:
+  private:
     int file_ = -1;   // the temporary file
     int saved_ = -1;  // the standard output it replaced
 };

@@ -395,9 +395,18 @@ std::vector<std::string> GuardSources(std::string_view pattern, std::size_t size
     return sources;
 }
 
-const char *const kGuardPatterns[] = {
-    "X",     "\xff",   "X6",      "X67",       "X678",
-    "X6789", "X67890", "X678901", "\xff\x80q", "X6789012345678901234"};
+// The empty pattern too: its storage is its NUL alone.
+const char *const kGuardPatterns[] = {"",
+                                      "X",
+                                      "\xff",
+                                      "X6",
+                                      "X67",
+                                      "X678",
+                                      "X6789",
+                                      "X67890",
+                                      "X678901",
+                                      "\xff\x80q",
+                                      "X6789012345678901234"};
 
 // The byte 16 past the source's NUL is the last before an inaccessible page, and the pattern's
 // storage ends where its reads end: a read one byte further is a crash. The lengths run over

@@ -113,8 +113,7 @@ uint32_t DoSomeWork(int32_t, const char *, const char *, int32_t) {
 
 int32_t Measure(uint32_t (*routine)(int32_t, const char *, const char *, int32_t),
                 int32_t loop_count) {
-    return static_cast<int32_t>(
-        MeasureCycles(Call(routine, 1, kSource, kPattern, 0), loop_count));
+    return static_cast<int32_t>(MeasureCycles(Call(routine, 1, kSource, kPattern, 0), loop_count));
 }
 
 TEST(MeasureCycles, ACallThatDoesNothingCostsAlmostNothing) {

@@ -1,0 +1,96 @@
+# The test measure_cycles_loop_alignment: disassembles MeasureCycles as linked into a program and
+# checks the shape of its timed loops. A timed loop is a backward jump within the function whose
+# range, from the jump's target to the jump, holds no direct call (the other backward jumps lead
+# into code the compiler shares between the routine signatures, which calls the platform). The
+# body of every timed loop must start on a 16-byte boundary, and the loops must come in pairs as
+# the measurement builds them: an empty loop with no call in it, and a measured loop whose only
+# call is one through a pointer (so the call is neither inlined nor dropped).
+#
+#   cmake -DOBJDUMP=<objdump> -DPROGRAM=<executable> -P CheckLoopAlignment.cmake
+
+execute_process(COMMAND "${OBJDUMP}" -d -C --no-show-raw-insn "${PROGRAM}"
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -d ${PROGRAM} failed: ${errors}")
+endif()
+
+# The function's own listing, from its heading to the empty line that ends it.
+string(REGEX MATCH "\n[0-9a-f]+ <MeasureCycles\\([^\n]*\\)>:\n" heading "${listing}")
+if(NOT heading)
+    message(FATAL_ERROR "no MeasureCycles in ${PROGRAM}")
+endif()
+string(REGEX REPLACE "^\n([0-9a-f]+) .*" "\\1" start_hex "${heading}")
+math(EXPR start "0x${start_hex}")
+string(FIND "${listing}" "${heading}" begin)
+string(SUBSTRING "${listing}" ${begin} -1 listing)
+string(FIND "${listing}" "\n\n" end)
+string(SUBSTRING "${listing}" 0 ${end} listing)
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+
+set(addresses "")  # of every call, as decimal numbers, and whether it goes through a pointer
+set(calls "")
+set(loops "")      # "target:jump" of every backward jump
+foreach(line IN LISTS lines)
+    if(line MATCHES "^ *([0-9a-f]+):\t(call[lq]?) +(\\*?)")
+        math(EXPR at "0x${CMAKE_MATCH_1}")
+        if(CMAKE_MATCH_3)
+            list(APPEND calls "${at}:pointer")
+        else()
+            list(APPEND calls "${at}:direct")
+        endif()
+    elseif(line MATCHES "^ *([0-9a-f]+):\tj[a-z]+ +([0-9a-f]+) <")
+        math(EXPR at "0x${CMAKE_MATCH_1}")
+        math(EXPR target "0x${CMAKE_MATCH_2}")
+        if(target LESS at AND NOT target LESS start)  # not a jump to a part split off
+            list(APPEND loops "${target}:${at}")
+        endif()
+    endif()
+endforeach()
+
+set(failures "")
+set(empty_loops 0)
+set(measured_loops 0)
+foreach(loop IN LISTS loops)
+    string(REPLACE ":" ";" loop "${loop}")
+    list(GET loop 0 body)
+    list(GET loop 1 jump)
+    set(pointer_calls 0)
+    set(direct_calls 0)
+    foreach(call IN LISTS calls)
+        string(REPLACE ":" ";" call "${call}")
+        list(GET call 0 at)
+        list(GET call 1 kind)
+        if(NOT at LESS body AND at LESS jump)
+            if(kind STREQUAL "pointer")
+                math(EXPR pointer_calls "${pointer_calls} + 1")
+            else()
+                math(EXPR direct_calls "${direct_calls} + 1")
+            endif()
+        endif()
+    endforeach()
+    if(direct_calls GREATER 0)
+        continue()  # shared code, not a timed loop
+    endif()
+    math(EXPR body_hex "${body}" OUTPUT_FORMAT HEXADECIMAL)
+    if(pointer_calls EQUAL 0)
+        math(EXPR empty_loops "${empty_loops} + 1")
+    elseif(pointer_calls EQUAL 1)
+        math(EXPR measured_loops "${measured_loops} + 1")
+    else()
+        string(APPEND failures "the loop at ${body_hex} makes ${pointer_calls} calls\n")
+    endif()
+    math(EXPR misalignment "${body} % 16")
+    if(NOT misalignment EQUAL 0)
+        string(APPEND failures "the loop body at ${body_hex} is ${misalignment} bytes past a "
+                               "16-byte boundary\n")
+    endif()
+endforeach()
+if(empty_loops EQUAL 0 OR NOT empty_loops EQUAL measured_loops)
+    string(APPEND failures "${empty_loops} empty and ${measured_loops} measured loops\n")
+endif()
+if(failures)
+    message(FATAL_ERROR "MeasureCycles in ${PROGRAM}:\n${failures}")
+endif()
+message(STATUS "MeasureCycles: ${measured_loops} measured and ${empty_loops} empty loops, "
+               "every body on a 16-byte boundary")
