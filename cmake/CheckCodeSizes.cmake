@@ -1,9 +1,13 @@
 # The test code_sizes_<program> (see CodeSizes.cmake): runs the program with no terminal and
 # standard input from the null device, and compares each code size it prints with the size of
-# the routine's symbol in the program file's own symbol table.
+# the routine's symbol in the program file's own symbol table: its ELF size, or in a COFF program
+# (no symbol sizes) the code from the symbol to the next one, less the NOP padding.
 #
-#   cmake -DPROGRAM=<exe> -DNM=<nm> -DENTRIES=<file> [-DEMULATOR=<cmd|arg|...>]
-#         [-DSETSID=<setsid>] -P CheckCodeSizes.cmake
+#   cmake -DPROGRAM=<exe> -DFORMAT=ELF|COFF -DNM=<nm> -DOBJDUMP=<objdump> -DENTRIES=<file>
+#         [-DSYMBOL_PREFIX=<prefix>] [-DEMULATOR=<cmd|arg|...>] [-DSETSID=<setsid>]
+#         -P CheckCodeSizes.cmake
+#
+# SYMBOL_PREFIX is what the target's C symbols carry before the name (_ on 32-bit Windows).
 
 include(${CMAKE_CURRENT_LIST_DIR}/CodeSizeReading.cmake)
 
@@ -27,7 +31,12 @@ foreach(line IN LISTS lines)
     string(REPLACE "\t" ";" fields "${line}")
     list(GET fields 0 label)
     list(GET fields 1 symbol)
-    searchbed_elf_symbol_size("${NM}" "${PROGRAM}" "${symbol}" linked_size)
+    if(FORMAT STREQUAL "COFF")
+        searchbed_coff_symbol_code_size("${OBJDUMP}" "${PROGRAM}" "${SYMBOL_PREFIX}${symbol}"
+                                        linked_size)
+    else()
+        searchbed_elf_symbol_size("${NM}" "${PROGRAM}" "${symbol}" linked_size)
+    endif()
     # CMake drops the CRs of a captured output: the lines are matched by their LFs (the report's
     # exact bytes are the report test's business).
     if(report MATCHES "\n${label} *= ([0-9]+)\n")

@@ -7,6 +7,8 @@
 # call is one through a pointer (so the call is neither inlined nor dropped).
 #
 #   cmake -DOBJDUMP=<objdump> -DPROGRAM=<executable> -P CheckLoopAlignment.cmake
+#
+# Reads the listings of GNU objdump and of llvm-objdump alike.
 
 execute_process(COMMAND "${OBJDUMP}" -d -C --no-show-raw-insn "${PROGRAM}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)
@@ -25,23 +27,25 @@ string(FIND "${listing}" "${heading}" begin)
 string(SUBSTRING "${listing}" ${begin} -1 listing)
 string(FIND "${listing}" "\n\n" end)
 string(SUBSTRING "${listing}" 0 ${end} listing)
-string(REPLACE ";" "," listing "${listing}")
+# Semicolons and square brackets (which would keep a list from splitting) out of the way
+# before the lines become a list.
+string(REGEX REPLACE "[][;]" "_" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 
 set(addresses "")  # of every call, as decimal numbers, and whether it goes through a pointer
 set(calls "")
 set(loops "")      # "target:jump" of every backward jump
 foreach(line IN LISTS lines)
-    if(line MATCHES "^ *([0-9a-f]+):\t(call[lq]?) +(\\*?)")
+    if(line MATCHES "^ *([0-9a-f]+):[ \t]+(call[lq]?)[ \t]+(\\*?)")
         math(EXPR at "0x${CMAKE_MATCH_1}")
         if(CMAKE_MATCH_3)
             list(APPEND calls "${at}:pointer")
         else()
             list(APPEND calls "${at}:direct")
         endif()
-    elseif(line MATCHES "^ *([0-9a-f]+):\tj[a-z]+ +([0-9a-f]+) <")
+    elseif(line MATCHES "^ *([0-9a-f]+):[ \t]+j[a-z]+[ \t]+(0x)?([0-9a-f]+) <")
         math(EXPR at "0x${CMAKE_MATCH_1}")
-        math(EXPR target "0x${CMAKE_MATCH_2}")
+        math(EXPR target "0x${CMAKE_MATCH_3}")
         if(target LESS at AND NOT target LESS start)  # not a jump to a part split off
             list(APPEND loops "${target}:${at}")
         endif()

@@ -16,8 +16,9 @@
 #         so the size is the end of the last instruction of the section's disassembly that is
 #         not a NOP.
 #
-# On ELF it also adds the test code_sizes_<program>: it runs the program and compares every size
-# it prints with the size of that routine's symbol in the linked program's own symbol table.
+# It also adds the test code_sizes_<program>: it runs the program and compares every size it
+# prints with the size of that routine's symbol in the linked program's own symbol table (ELF),
+# or with the code between that symbol and the next in the linked program (COFF).
 
 set(SEARCHBED_CODE_SIZES_DIR ${CMAKE_CURRENT_LIST_DIR})
 
@@ -73,13 +74,15 @@ function(searchbed_add_code_sizes program)
         target_link_options(${program} PRIVATE "LINKER:--undefined=${symbol_prefix}${symbol}")
     endforeach()
 
-    if(BUILD_TESTING AND format STREQUAL "ELF")
+    if(BUILD_TESTING)
         find_program(SEARCHBED_SETSID_PROGRAM setsid)
         mark_as_advanced(SEARCHBED_SETSID_PROGRAM)
         string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
         add_test(NAME code_sizes_${program}
-                 COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${program}>" -DNM=${CMAKE_NM}
-                         -DENTRIES=${entry_file} "-DEMULATOR=${emulator}"
+                 COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${program}>" -DFORMAT=${format}
+                         -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP}
+                         -DSYMBOL_PREFIX=${symbol_prefix} -DENTRIES=${entry_file}
+                         "-DEMULATOR=${emulator}"
                          "-DSETSID=${SEARCHBED_SETSID_PROGRAM}"
                          -P ${SEARCHBED_CODE_SIZES_DIR}/CheckCodeSizes.cmake)
         set_tests_properties(code_sizes_${program} PROPERTIES TIMEOUT 600)

@@ -23,6 +23,9 @@ StdoutCapture::StdoutCapture() {
     if (file_ >= 0) {
         saved_ = _dup(1);
         _dup2(file_, 1);
+        // Descriptor 1 in text mode, as in any console program, so that a write through the C
+        // runtime would show its LF to CR LF translation in the capture.
+        _setmode(1, _O_TEXT);
     }
 }
 
