@@ -6,6 +6,7 @@
 
 void WriteBenchSummary(const CodeSizes &sizes) {
     WriteSummaryIn({.heading = "Average cycle count:\r\n"_text,
+                    .bm_average = nullptr,
                     .bm_line = nullptr,
                     .in_string_line = "\t NupaLib InstringR\r\nInstrQV : InstringR = "_text,
                     .after_ratio = " %\r\nCode sizes:\r\n"_text},

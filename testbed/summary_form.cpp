@@ -18,8 +18,8 @@ void WriteSummaryIn(const SummaryTexts &texts, const CodeSizes &sizes) {
     WriteText("\t InstrQV (qv1994)\r\n"_text);
     WriteDecimal(static_cast<int32_t>(AvgBMRavDB), bm_rav_db_text);
     WriteText("\t BMRavDB (Ravno)\r\n"_text);
-    if (texts.bm_line != nullptr) {
-        WriteDecimal(static_cast<int32_t>(AvgBM), bm_text);
+    if (texts.bm_average != nullptr) {
+        WriteDecimal(static_cast<int32_t>(*texts.bm_average), bm_text);
         WriteText(texts.bm_line);
     }
     WriteDecimal(static_cast<int32_t>(AvgInString), in_string_text);
