@@ -88,7 +88,7 @@ def plot_scaling(run, styles):
         axes[0].set_ylabel("bytes per cycle (time-stamp counter)")
         handles, labels = axes[0].get_legend_handles_labels()
         fig.legend(handles, labels, loc="lower center", ncol=5, frameon=False,
-                   bbox_to_anchor=(0.5, -0.13))
+                   bbox_to_anchor=(0.5, -0.2))
         fig.suptitle(f"Bytes per cycle against text size, English-like text "
                      f"({run.processor()}, {run.date()})")
         save(fig, f"scaling-m{m}")

@@ -30,11 +30,11 @@ slug=$(printf '%s' "${processor:-unknown}" | tr '[:upper:]' '[:lower:]' |
 mkdir -p "$root/benchmarks/results"
 out="$root/benchmarks/results/$(date +%Y-%m-%d)-$slug.json"
 
-# Five repetitions of each benchmark, interleaved in random order so that a burst of load from
-# elsewhere on the machine falls on all contestants alike; reported as mean, median, spread and
-# the least of the five. The plots use the medians.
+# Nine short repetitions of each benchmark, interleaved in random order so that a burst of load
+# from elsewhere on the machine falls on all contestants alike; reported as mean, median, spread
+# and the least of the nine. The plots use the medians. About 15 minutes.
 "$build/benchmarks/compare_bench" \
-    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true --benchmark_min_time=0.05 \
+    --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_min_time=0.03 \
     --benchmark_out="$out" --benchmark_out_format=json "$@"
 echo "results: $out"
