@@ -22,6 +22,13 @@
 
 set(SEARCHBED_CODE_SIZES_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# What the target's C symbols carry before their name in an object or program: a leading
+# underscore on 32-bit Windows, nothing elsewhere.
+set(SEARCHBED_C_SYMBOL_PREFIX "")
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(SEARCHBED_C_SYMBOL_PREFIX _)
+endif()
+
 function(searchbed_add_code_sizes program)
     list(LENGTH ARGN argument_count)
     math(EXPR remainder "${argument_count} % 3")
@@ -64,12 +71,8 @@ function(searchbed_add_code_sizes program)
     target_sources(${program} PRIVATE ${output})
 
     # A routine that the program never calls (InStringR) would stay in its archive and not be in
-    # the program at all: each listed routine is linked in as if it were called. C symbols of
-    # 32-bit Windows carry a leading underscore.
-    set(symbol_prefix "")
-    if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
-        set(symbol_prefix _)
-    endif()
+    # the program at all: each listed routine is linked in as if it were called.
+    set(symbol_prefix "${SEARCHBED_C_SYMBOL_PREFIX}")
     foreach(symbol IN LISTS symbols)
         target_link_options(${program} PRIVATE "LINKER:--undefined=${symbol_prefix}${symbol}")
     endforeach()

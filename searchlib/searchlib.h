@@ -34,7 +34,7 @@ typedef struct {
  * byte of the last match of a pattern of two bytes or more). mode 0 compares exactly, mode 1
  * folds every byte (bit 0x20), any other mode folds the pattern's first byte only; a one-byte
  * pattern is always compared exactly. Empty pattern, no match, or a begin past the source's NUL:
- * null and 0. Reads 1 byte past the source's NUL and 3 past the pattern's; the source bytes
+ * null and 0. Reads up to 1 byte past the source's NUL and 3 past the pattern's; the source bytes
  * before the begin are read only up to the first NUL, to find a begin past it. Keeps
  * LastMatchPosition between calls: not reentrant. */
 InstrRefResult InstrRef(int32_t start, const char *source, const char *pattern, int32_t mode);
@@ -65,8 +65,9 @@ int32_t InString(int32_t start, const char *source, const char *pattern);
 
 /* Address of the first occurrence of pattern (not empty) at or after source and before the
  * pattern's own address, or null. The pattern must lie at or after source, normally after its
- * NUL: no end test is made, the pattern's copy ends the search. Reads every byte from source up
- * to the pattern's NUL and up to 3 bytes past the pattern's first byte. No state; reentrant. */
+ * NUL: no end test is made, the pattern's copy ends the search. May read any byte from source up
+ * to the pattern's NUL and up to 3 bytes past the pattern's first byte; nothing before source.
+ * No state; reentrant. */
 const char *InStringR(const char *source, const char *pattern);
 
 #ifdef __cplusplus

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "DwordToText.h"
 #include "console.h"
 #include "cpu.h"
+#include "write_decimal.h"
 
 namespace {
 
@@ -67,10 +67,9 @@ uint32_t WriteProcessorBanner(const CpuIdentity &identity, int32_t print_flag) {
         }
         WriteText(text);
         if (level != 0) {
-            static char level_text[20];
+            static char level_text[kNumberTextSize];
             WriteText(" (SSE"_text);
-            DwordToText(static_cast<int32_t>(level), level_text);
-            WriteText(level_text);
+            WriteDecimal(static_cast<int32_t>(level), level_text);
             WriteText(")\r\n"_text);
         }
     }

@@ -2,8 +2,9 @@
 //
 // Two loops are timed, built alike: an empty one, and one that calls the routine once per pass.
 // Both keep their counter in memory (volatile), decrement it and test it for zero, and both are
-// entered through the same CPUID, so the difference of the two readings leaves the cost of the
-// calls and their argument passing only. This file is compiled with -O2 -falign-loops=16
+// framed alike: CPUID and RDTSC, the counter set, CPUID, the loop, CPUID and RDTSC. The
+// difference of the two loops' times thus leaves the cost of the calls and their argument
+// passing only. This file is compiled with -O2 -falign-loops=16
 // (testbed/CMakeLists.txt) so that each loop body, the target of the loop's backward jump,
 // starts on a 16-byte code boundary in every build type; the test `measure_cycles_loop_alignment`
 // checks that in the disassembly.

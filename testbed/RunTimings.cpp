@@ -13,6 +13,8 @@ using enum TimingEnd;
 
 constexpr const char *Mainstr = CorpusText(CorpusLabel::Mainstr);
 
+}  // namespace
+
 constinit const std::array<Timing, 3> kBMTimings = {{
     {Call(BM, 0, Mainstr, sMain, CorpusText(CorpusLabel::TestSubEx), kTimedPatternLength),
      kShortLoop, "\tBM, 0, addr Mainstr, sMain, addr TestSubEx, (SIZEOF TestSubEx)-1\r\n"_text,
@@ -27,8 +29,6 @@ constinit const std::array<Timing, 3> kBMTimings = {{
 
 constinit const std::array<Timing, kMainstrTimingCount> kMainstrTimings =
     MainstrTimings(CorpusText, InstrQV);
-
-}  // namespace
 
 void RunTimings() {
     // The BM group ends with its average, which starts the next group from zero: the second

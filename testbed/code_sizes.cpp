@@ -1,23 +1,25 @@
 #include "code_sizes.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "console.h"
 #include "write_decimal.h"
 
 void WriteCodeSizes(const CodeSizes &sizes) {
-    static char instr_qv_text[kNumberTextSize];
-    static char bm_text[kNumberTextSize];
-    static char bm_rav_db_text[kNumberTextSize];
-    static char in_string_r_text[kNumberTextSize];
-    WriteText("InstrQV      = "_text);
-    WriteDecimal(static_cast<int32_t>(sizes.InstrQV), instr_qv_text);
-    WriteText("\r\n"_text);
-    WriteText("BM           = "_text);
-    WriteDecimal(static_cast<int32_t>(sizes.BM), bm_text);
-    WriteText("\r\n"_text);
-    WriteText("BMRavDB      = "_text);
-    WriteDecimal(static_cast<int32_t>(sizes.BMRavDB), bm_rav_db_text);
-    WriteText("\r\n"_text);
-    WriteText("InStringR    = "_text);
-    WriteDecimal(static_cast<int32_t>(sizes.InStringR), in_string_r_text);
-    WriteText("\r\n"_text);
+    const struct {
+        const char *label;
+        uint32_t size;
+    } lines[] = {
+        {"InstrQV      = "_text, sizes.InstrQV},
+        {"BM           = "_text, sizes.BM},
+        {"BMRavDB      = "_text, sizes.BMRavDB},
+        {"InStringR    = "_text, sizes.InStringR},
+    };
+    static char size_texts[std::size(lines)][kNumberTextSize];  // one buffer per size
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        WriteText(lines[i].label);
+        WriteDecimal(static_cast<int32_t>(lines[i].size), size_texts[i]);
+        WriteText("\r\n"_text);
+    }
 }

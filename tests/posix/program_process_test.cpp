@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "child_process.h"
 #include "report_check.h"
@@ -22,13 +21,8 @@ struct Program {
     ReportKind kind;
 };
 
-std::vector<Program> Programs() {
-    std::vector<Program> programs = {{"searchbed", SEARCHBED_PATH, ReportKind::Searchbed}};
-#ifdef SEARCHBENCH_PATH
-    programs.push_back({"searchbench", SEARCHBENCH_PATH, ReportKind::Searchbench});
-#endif
-    return programs;
-}
+const Program kPrograms[] = {{"searchbed", SEARCHBED_PATH, ReportKind::Searchbed},
+                             {"searchbench", SEARCHBENCH_PATH, ReportKind::Searchbench}};
 
 void PrintTo(const Program &program, std::ostream *out) {
     *out << program.name;
@@ -93,7 +87,7 @@ TEST_P(ProgramProcess, FinishesWhenOutputCannotBeWritten) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramProcess, ::testing::ValuesIn(Programs()),
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramProcess, ::testing::ValuesIn(kPrograms),
                          [](const auto &param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

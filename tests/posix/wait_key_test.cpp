@@ -20,8 +20,8 @@ namespace {
 
 constexpr milliseconds kMarkerTimeout(10000);
 constexpr milliseconds kEndTimeout(10000);
-// Time between the probe saying it is about to wait and the first key typed: generous, so that
-// the probe has surely discarded old input and switched the terminal before the key arrives.
+// How long a wait that must go on is watched before the test takes it as going on: a process
+// that took a key or a signal it should not have has ended by then.
 constexpr milliseconds kSettle(300);
 
 struct StartOptions {
@@ -124,7 +124,9 @@ class Terminal {
         return left;
     }
 
-    // True once the child has taken the terminal out of canonical mode: it is in the key read.
+    // True once the child has taken the terminal out of canonical mode: it is in the key read,
+    // and the input typed before has been discarded (the discard comes first). Keys and
+    // signals go in only then, so that no test depends on how fast the child gets there.
     bool AwaitKeyRead(milliseconds timeout) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
@@ -178,7 +180,7 @@ TEST(WaitKeyInTerminal, OneKeyEndsTheWaitAndNoByteOfItIsLeft) {
         ASSERT_TRUE(terminal.ok());
         ASSERT_TRUE(terminal.StartProbe());
         ASSERT_TRUE(terminal.Await("waiting\n")) << terminal.Said();
-        std::this_thread::sleep_for(kSettle);
+        ASSERT_TRUE(terminal.AwaitKeyRead(kMarkerTimeout)) << terminal.Said();
         ASSERT_TRUE(terminal.Type(c.typed));
         const ChildEnd end = terminal.End();
         EXPECT_TRUE(end.exited && end.exit_code == 0) << Describe(end);
@@ -196,6 +198,7 @@ TEST(WaitKeyInTerminal, KeysTypedBeforeTheWaitAreDiscarded) {
     ASSERT_TRUE(terminal.Await("ready\n"));
     ASSERT_TRUE(terminal.Type("ab\rcd\x1b[A"));
     ASSERT_TRUE(terminal.Await("waiting\n")) << terminal.Said();
+    ASSERT_TRUE(terminal.AwaitKeyRead(kMarkerTimeout)) << terminal.Said();
     std::this_thread::sleep_for(kSettle);
     EXPECT_TRUE(StillRunning(terminal.pid())) << "the wait ended on a key typed before it";
     ASSERT_TRUE(terminal.Type("k"));
@@ -220,7 +223,7 @@ TEST(WaitKeyInTerminal, TerminalIsRestoredWhenASignalEndsTheWait) {
         ASSERT_TRUE(terminal.ok());
         ASSERT_TRUE(terminal.StartProbe());
         ASSERT_TRUE(terminal.Await("waiting\n")) << terminal.Said();
-        std::this_thread::sleep_for(kSettle);
+        ASSERT_TRUE(terminal.AwaitKeyRead(kMarkerTimeout)) << terminal.Said();
         if (c.typed) {
             ASSERT_TRUE(terminal.Type(c.typed));
         } else {
@@ -240,7 +243,7 @@ TEST(WaitKeyInTerminal, SignalsIgnoredAtStartStayIgnored) {
     ASSERT_TRUE(terminal.ok());
     ASSERT_TRUE(terminal.StartProbe(0, {.ignored_signals = {SIGHUP, SIGINT, SIGQUIT}}));
     ASSERT_TRUE(terminal.Await("waiting\n")) << terminal.Said();
-    std::this_thread::sleep_for(kSettle);
+    ASSERT_TRUE(terminal.AwaitKeyRead(kMarkerTimeout)) << terminal.Said();
     ASSERT_EQ(kill(terminal.pid(), SIGHUP), 0);
     ASSERT_EQ(kill(terminal.pid(), SIGINT), 0);
     ASSERT_EQ(kill(terminal.pid(), SIGQUIT), 0);
@@ -265,11 +268,7 @@ TEST(WaitKeyInTerminal, ReturnsAtOnceWithoutAControllingTerminal) {
 // The programs wait for a key from their terminal even with standard input from /dev/null: the
 // key is read from the terminal, not from standard input.
 TEST(WaitKeyInTerminal, ProgramsWaitOnTheTerminalWithStdinRedirected) {
-    std::vector<const char *> programs = {SEARCHBED_PATH};
-#ifdef SEARCHBENCH_PATH
-    programs.push_back(SEARCHBENCH_PATH);
-#endif
-    for (const char *program : programs) {
+    for (const char *program : {SEARCHBED_PATH, SEARCHBENCH_PATH}) {
         SCOPED_TRACE(program);
         Terminal terminal;
         ASSERT_TRUE(terminal.ok());

@@ -11,7 +11,8 @@
 
 class StdoutCapture {
   public:
-    // Flushes stdio and points standard output at a new temporary file.
+    // Flushes stdio and points standard output at a new temporary file; throws
+    // std::runtime_error if the file cannot be made.
     StdoutCapture();
     // Restores standard output if Finish was not called.
     ~StdoutCapture();

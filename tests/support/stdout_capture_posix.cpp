@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "stdout_capture.h"
 
@@ -10,11 +11,13 @@ StdoutCapture::StdoutCapture() {
     std::fflush(stdout);
     char path[] = "/tmp/stdout_capture_XXXXXX";
     file_ = mkstemp(path);
-    if (file_ >= 0) {
-        unlink(path);  // gone with its last descriptor
-        saved_ = dup(STDOUT_FILENO);
-        dup2(file_, STDOUT_FILENO);
+    if (file_ < 0) {
+        // A capture that silently caught nothing would pass every test that expects no output.
+        throw std::runtime_error("cannot create the file that captures standard output");
     }
+    unlink(path);  // gone with its last descriptor
+    saved_ = dup(STDOUT_FILENO);
+    dup2(file_, STDOUT_FILENO);
 }
 
 StdoutCapture::~StdoutCapture() {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "stdout_capture.h"
 
@@ -14,19 +15,20 @@ StdoutCapture::StdoutCapture() {
     std::fflush(stdout);
     char directory[MAX_PATH + 1];
     char path[MAX_PATH + 1];
-    if (GetTempPathA(sizeof directory, directory) == 0 ||
-        GetTempFileNameA(directory, "out", 0, path) == 0) {
-        return;
+    if (GetTempPathA(sizeof directory, directory) != 0 &&
+        GetTempFileNameA(directory, "out", 0, path) != 0) {
+        // Deleted when its last descriptor closes.
+        file_ = _open(path, _O_RDWR | _O_BINARY | _O_TRUNC | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
     }
-    // Deleted when its last descriptor closes.
-    file_ = _open(path, _O_RDWR | _O_BINARY | _O_TRUNC | _O_TEMPORARY, _S_IREAD | _S_IWRITE);
-    if (file_ >= 0) {
-        saved_ = _dup(1);
-        _dup2(file_, 1);
-        // Descriptor 1 in text mode, as in any console program, so that a write through the C
-        // runtime would show its LF to CR LF translation in the capture.
-        _setmode(1, _O_TEXT);
+    if (file_ < 0) {
+        // A capture that silently caught nothing would pass every test that expects no output.
+        throw std::runtime_error("cannot create the file that captures standard output");
     }
+    saved_ = _dup(1);
+    _dup2(file_, 1);
+    // Descriptor 1 in text mode, as in any console program, so that a write through the C
+    // runtime would show its LF to CR LF translation in the capture.
+    _setmode(1, _O_TEXT);
 }
 
 StdoutCapture::~StdoutCapture() {

@@ -113,14 +113,24 @@ TEST(InstrRef, FindsThePositionsOfTheTable) {
     }
 }
 
+// No row sets a pattern byte beside a source byte that differs from it in bit 5 alone, so the
+// folds of modes 1 and 2 find the same first occurrences as the exact compare of mode 0.
 TEST(InstrRef, FindsTheClassicRowsInEveryMode) {
-    // None of the rows holds a letter, so the fold of modes 1 and 2 changes nothing but the bytes
-    // 32 apart, and none of those pairs occurs in them either.
     for (const SearchRow &row : ClassicRows()) {
         SCOPED_TRACE("source \"" + row.source + "\" pattern \"" + row.pattern + "\"");
+        for (const char wanted : row.pattern) {
+            for (const char byte : row.source) {
+                ASSERT_TRUE(byte == wanted || (byte | 0x20) != (wanted | 0x20))
+                    << "the fold would equate the bytes " << int{static_cast<unsigned char>(byte)}
+                    << " and " << int{static_cast<unsigned char>(wanted)};
+            }
+        }
         const Laid laid(row.source, row.pattern);
         const uint32_t position = row.offset == kNone ? 0 : static_cast<uint32_t>(row.offset) + 1;
-        ExpectResult(laid.Run(1, 0), laid.source.data(), position);
+        for (const int32_t mode : {0, 1, 2}) {
+            SCOPED_TRACE("mode " + std::to_string(mode));
+            ExpectResult(laid.Run(1, mode), laid.source.data(), position);
+        }
     }
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -97,28 +96,6 @@ std::string SourceStorage(std::string_view source, std::string_view after) {
     return bytes;
 }
 
-// Bytes in one allocation that starts on a 16-byte boundary and ends with them, laid `alignment`
-// bytes past that boundary: the sanitizer flags any read past their end.
-class AlignedBytes {
-  public:
-    AlignedBytes(std::string_view bytes, std::size_t alignment)
-        : storage_(
-              static_cast<char *>(::operator new (alignment + bytes.size(), std::align_val_t{16}))),
-          data_(storage_ + alignment) {
-        std::memset(storage_, '~', alignment);
-        std::memcpy(data_, bytes.data(), bytes.size());
-    }
-    ~AlignedBytes() { ::operator delete (storage_, std::align_val_t{16}); }
-    AlignedBytes(const AlignedBytes &) = delete;
-    AlignedBytes &operator=(const AlignedBytes &) = delete;
-
-    char *data() const { return data_; }
-
-  private:
-    char *storage_;
-    char *data_;
-};
-
 // One call laid out with exactly the bytes it may read: the source `alignment` bytes past a
 // 16-byte boundary with its NUL and 16 more bytes, the pattern's storage as far as it is read.
 struct Laid {
@@ -133,8 +110,8 @@ struct Laid {
         return routine.search(1, source.data(), pattern.data(), 0);
     }
 
-    AlignedBytes source;
-    AlignedBytes pattern;
+    ExactBuffer source;
+    ExactBuffer pattern;
 };
 
 class PairSearch : public ::testing::TestWithParam<Routine> {
@@ -210,8 +187,8 @@ TEST_P(PairSearch, GivesTheSameCorpusResultsAtEverySourceAlignment) {
         const std::string_view source_bytes(source, source_length + 1 + kSourceSlack);
         const std::string_view pattern_bytes(pattern, PatternExtent(std::strlen(pattern)));
         for (std::size_t alignment = 0; alignment < 16; ++alignment) {
-            const AlignedBytes laid_source(source_bytes, alignment);
-            const AlignedBytes laid_pattern(pattern_bytes, 15 - alignment);
+            const ExactBuffer laid_source(source_bytes, alignment);
+            const ExactBuffer laid_pattern(pattern_bytes, 15 - alignment);
             EXPECT_EQ(Search(laid_source.data(), laid_pattern.data()), c.position)
                 << CaseName(c) << " at alignment " << alignment;
         }
@@ -352,7 +329,7 @@ TEST_P(PairSearch, FindsTheMatchAtEveryPositionOfShortSources) {
     for (std::size_t length = 2; length <= 33; ++length) {
         const std::string piece = digits.substr(0, length - 1);
         const std::string pattern = piece + "Z";
-        const AlignedBytes laid_pattern(PatternStorage(pattern), 0);
+        const ExactBuffer laid_pattern(PatternStorage(pattern), 0);
         for (std::size_t size = 0; size <= 65; ++size) {
             std::string filler;
             while (filler.size() < size) {
@@ -362,7 +339,7 @@ TEST_P(PairSearch, FindsTheMatchAtEveryPositionOfShortSources) {
             for (std::size_t alignment = 0; alignment < 16; ++alignment) {
                 std::string bytes = WithNul(filler);
                 bytes.append(BytesReadPastTheNul(alignment, size), 'Z');
-                AlignedBytes laid(bytes, alignment);
+                ExactBuffer laid(bytes, alignment);
                 ASSERT_EQ(Search(laid.data(), laid_pattern.data()), 0u)
                     << "length " << length << " size " << size << " alignment " << alignment;
                 for (std::size_t at = 0; at + length <= size; ++at) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
@@ -17,19 +18,25 @@ namespace search_test {
 
 inline constexpr std::size_t kNone = std::string_view::npos;
 
-// Bytes in one allocation of exactly the size asked for, the first of them at a chosen offset
-// from an 8-byte boundary: the sanitizer then flags any read past the slack a contract allows.
+// Bytes in one allocation of exactly the size asked for, which starts on a 16-byte boundary, the
+// first of them `alignment` bytes past it: the sanitizer then flags any read past the slack a
+// contract allows.
 class ExactBuffer {
   public:
     ExactBuffer(std::string_view bytes, std::size_t alignment = 0)
-        : storage_(new char[alignment + bytes.size()]), start_(storage_.get() + alignment) {
+        : storage_(static_cast<char *>(::operator new(alignment + bytes.size(), kBoundary))),
+          start_(storage_.get() + alignment) {
         std::memset(storage_.get(), '~', alignment);
         std::memcpy(start_, bytes.data(), bytes.size());
     }
     char *data() const { return start_; }
 
   private:
-    std::unique_ptr<char[]> storage_;
+    static constexpr std::align_val_t kBoundary{16};
+    struct Release {
+        void operator()(char *storage) const { ::operator delete(storage, kBoundary); }
+    };
+    std::unique_ptr<char, Release> storage_;
     char *start_;
 };
 

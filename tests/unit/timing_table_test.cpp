@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "TestCorpus.h"
 #include "console.h"
 #include "phases.h"
 #include "run_values.h"
 #include "stdout_capture.h"
+#include "timing_rows.h"
 #include "timing_table.h"
 
 namespace {
@@ -96,6 +98,31 @@ TEST(RunTimingTable, KeepsGroupsAndWritesEachCountWithItsLine) {
     EXPECT_EQ(g_second_average, (counts[2] + counts[3]) / 2);
     EXPECT_EQ(CycleSum, counts[4] + counts[5]);
     EXPECT_EQ(CycleCount, 2u);
+}
+
+// searchbed's table, row by row: BM on the body of Mainstr only (sMain, 2394 bytes, which hold
+// none of its patterns: every BM call ends without a match), then the 15 timings on Mainstr with
+// searchlib's InstrQV, all on searchbed's corpus.
+TEST(RunTimings, TimesTheEighteenCallsOfSearchbed) {
+    using enum CorpusLabel;
+    using timing_rows::Routine;
+    std::vector<timing_rows::ExpectedTiming> expected = {
+        {Routine::BM, TestSubEx, 10000,
+         "\tBM, 0, addr Mainstr, sMain, addr TestSubEx, (SIZEOF TestSubEx)-1\r\n", TimingEnd::None,
+         nullptr, -1},
+        {Routine::BM, TestSubDx, 10000,
+         "\tBM, 0, addr Mainstr, sMain, addr TestSubDx, (SIZEOF TestSubDx)-1\r\n", TimingEnd::None,
+         nullptr, -1},
+        {Routine::BM, TestSubXx, 10000,
+         "\tBM, 0, addr Mainstr, sMain, addr TestSubXx, (SIZEOF TestSubXx)-1\r\n",
+         TimingEnd::GroupAverage, &AvgBM, -1},
+    };
+    const std::vector<timing_rows::ExpectedTiming> mainstr =
+        timing_rows::MainstrRows(Routine::InstrQV);
+    expected.insert(expected.end(), mainstr.begin(), mainstr.end());
+    std::vector<Timing> table(kBMTimings.begin(), kBMTimings.end());
+    table.insert(table.end(), kMainstrTimings.begin(), kMainstrTimings.end());
+    timing_rows::ExpectTimingRows(table, expected, CorpusText);
 }
 
 // The whole phase of searchbed: 18 timing lines in six runs of three, each run followed by an

@@ -1,5 +1,5 @@
-#ifndef TESTBED_WRITE_DECIMAL_H
-#define TESTBED_WRITE_DECIMAL_H
+#ifndef SUPPORT_WRITE_DECIMAL_H
+#define SUPPORT_WRITE_DECIMAL_H
 
 #include <cstdint>
 
