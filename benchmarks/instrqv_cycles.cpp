@@ -1,15 +1,15 @@
 // instrqv_cycles: time-stamp-counter cycles per call of InstrQV and of searchbench's earlier
 // InstrQV on searchbed's three timed cases (Mainstr with TestSubE, TestSubD, TestSubX), measured
 // in one run, and their cycles per 16-byte block on 64 KiB of English text without a match,
-// beside a load floor that does only InstrQV's two loads per block.
+// beside the load floor of the comparison benchmark (load_floor.h), which does only InstrQV's two
+// loads per block.
 //
-// Every result is checked against the expected one before anything is timed. One span is
-// kCalls calls between two reads of the serialised counter (CPUID before RDTSC); the spans of
+// Every result is checked against the expected one before anything is timed. One span is a
+// timing's calls between two reads of the serialised counter (CPUID before RDTSC); the spans of
 // all timings are interleaved, one of each per round, so that a change of clock or load on the
 // machine falls on all of them alike; each figure is the median of its kRounds spans, with the
 // lowest and highest beside it. Nothing is subtracted. Run it on an idle machine, pinned to one
 // core (taskset -c N); the figures hold for that machine only.
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "InstrQVEarlier.h"
 #include "TestCorpus.h"
 #include "cpu.h"
+#include "load_floor.h"
 #include "searchlib.h"
 
 namespace {
@@ -35,25 +36,10 @@ constexpr int kRounds = 61;
 constexpr std::size_t kLongLength = 64 * 1024;
 constexpr std::size_t kLongOffset = 7;
 
-// InstrQV's two loads per block and nothing else, over the blocks it reads of a text whose
-// length is known: the first block at the text, then every 16-byte-aligned block up to the one
-// holding the NUL, each with its companion one byte later. Two accumulators keep the loads alive
-// with no chain of dependent operations longer than one per load; their sum goes to a volatile.
-// Same signature as the searches; returns the number of blocks read.
-uint32_t volatile g_floor_sink;
-
-__attribute__((noinline)) uint32_t LoadFloor(int32_t, const char *text, const char *, int32_t) {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 1));
-    const unsigned char *at = bytes - (reinterpret_cast<uintptr_t>(bytes) & 15) + 16;
-    uint32_t blocks = 1;
-    for (const unsigned char *nul = bytes + kLongLength; at <= nul; at += 16, ++blocks) {
-        a = _mm_or_si128(a, _mm_load_si128(reinterpret_cast<const __m128i *>(at)));
-        b = _mm_or_si128(b, _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 1)));
-    }
-    g_floor_sink = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(a, b)));
-    return blocks;
+// The load floor of the comparison benchmark (load_floor.h) over the long text, in the signature
+// of the searches; returns the number of blocks read.
+uint32_t LongTextLoadFloor(int32_t, const char *text, const char *, int32_t) {
+    return static_cast<uint32_t>(LoadFloor(text, kLongLength));
 }
 
 struct Timing {
@@ -146,11 +132,8 @@ int main() {
                                {}});
         }
     }
-    // The floor reads the first block and every aligned one up to the block holding the NUL.
-    const auto aligned_down = [](const char *p) { return reinterpret_cast<uintptr_t>(p) & ~15u; };
-    const auto floor_blocks = static_cast<uint32_t>(
-        1 + (aligned_down(long_text + kLongLength) - aligned_down(long_text)) / 16);
-    timings.push_back({"load floor", &LoadFloor, long_text, "", floor_blocks, 200, {}});
+    const auto floor_blocks = static_cast<uint32_t>(LoadFloorBlocks(long_text, kLongLength));
+    timings.push_back({"load floor", &LongTextLoadFloor, long_text, "", floor_blocks, 200, {}});
     Measure(timings);
 
     std::printf("InstrQV and the earlier InstrQV: median of %d spans (lowest-highest)\n\n",

@@ -1,21 +1,28 @@
 #!/bin/bash
-# Installs the Debian 12 packages that the legs of tools/run_all_legs.sh need and the machine
-# lacks: CMake, Ninja, GoogleTest's sources, GCC, Clang, GCC's 32-bit multilib, MinGW-w64 for
-# i686 (POSIX threads) and Wine with its 32-bit part. Asks apt nothing when all are there.
-# Needs root (or sudo); without either it names what is missing and leaves the rest to the legs,
-# which then skip (or, with CI=true, fail) with a line saying what to install.
+# Installs those of the given Debian 12 packages that the machine lacks; with no arguments, what
+# the legs of tools/run_all_legs.sh need: CMake, Ninja, GoogleTest's sources, GCC, Clang, GCC's
+# 32-bit multilib, MinGW-w64 for i686 (POSIX threads) and Wine with its 32-bit part. Asks apt
+# nothing when all are there.
+#
+#   tools/install_toolchains.sh [PACKAGE...]
+#
+# Needs root (or sudo); without either, or on a system that is not Debian, it names what is
+# missing and leaves the rest to the caller (the legs then skip, or with CI=true fail, with a line
+# saying what to install).
 set -euo pipefail
 
 export DEBIAN_FRONTEND=noninteractive
 
-# Toolchains without the packages they merely recommend; Wine with them, as it is tested.
-readonly toolchain_packages=(cmake ninja-build g++ clang googletest g++-multilib
-                             g++-mingw-w64-i686-posix)
-readonly wine_packages=(wine wine32:i386)
+readonly leg_packages=(cmake ninja-build g++ clang googletest g++-multilib
+                       g++-mingw-w64-i686-posix wine wine32:i386)
+# Wine is installed with the packages it recommends, as it is tested; everything else without.
+readonly with_recommends=(wine wine32:i386)
+
+wanted=("$@")
+[[ ${#wanted[@]} -gt 0 ]] || wanted=("${leg_packages[@]}")
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
-    echo "install_toolchains: not a Debian system; install the equivalents of:" \
-         "${toolchain_packages[*]} ${wine_packages[*]}"
+    echo "install_toolchains: not a Debian system; install the equivalents of: ${wanted[*]}"
     exit 0
 fi
 
@@ -23,16 +30,18 @@ installed() {
     [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == installed ]]
 }
 
-missing_of() {
-    local package
-    for package in "$@"; do
-        installed "$package" || echo "$package"
-    done
-}
-
-mapfile -t missing_toolchain < <(missing_of "${toolchain_packages[@]}")
-mapfile -t missing_wine < <(missing_of "${wine_packages[@]}")
-if [[ ${#missing_toolchain[@]} -eq 0 && ${#missing_wine[@]} -eq 0 ]]; then
+missing_plain=()
+missing_recommending=()
+for package in "${wanted[@]}"; do
+    installed "$package" && continue
+    if [[ " ${with_recommends[*]} " == *" $package "* ]]; then
+        missing_recommending+=("$package")
+    else
+        missing_plain+=("$package")
+    fi
+done
+missing=("${missing_plain[@]}" "${missing_recommending[@]}")
+if [[ ${#missing[@]} -eq 0 ]]; then
     exit 0
 fi
 
@@ -41,8 +50,7 @@ if [[ $(id -u) -ne 0 ]]; then
     if command -v sudo >/dev/null 2>&1; then
         as_root=(sudo)
     else
-        echo "install_toolchains: not root and no sudo; missing:" \
-             "${missing_toolchain[*]} ${missing_wine[*]}"
+        echo "install_toolchains: not root and no sudo; missing: ${missing[*]}"
         exit 0
     fi
 fi
@@ -57,15 +65,15 @@ apt_retry() {
     }
 }
 
-echo "install_toolchains: installing ${missing_toolchain[*]} ${missing_wine[*]}"
-# wine32 is an i386 package: dpkg must know the architecture before the lists are fetched.
-if [[ ${#missing_wine[@]} -gt 0 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+echo "install_toolchains: installing ${missing[*]}"
+# An i386 package (wine32): dpkg must know the architecture before the lists are fetched.
+if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${as_root[@]}" dpkg --add-architecture i386
 fi
 apt_retry update
-if [[ ${#missing_toolchain[@]} -gt 0 ]]; then
-    apt_retry install -y --no-install-recommends "${missing_toolchain[@]}"
+if [[ ${#missing_plain[@]} -gt 0 ]]; then
+    apt_retry install -y --no-install-recommends "${missing_plain[@]}"
 fi
-if [[ ${#missing_wine[@]} -gt 0 ]]; then
-    apt_retry install -y "${missing_wine[@]}"
+if [[ ${#missing_recommending[@]} -gt 0 ]]; then
+    apt_retry install -y "${missing_recommending[@]}"
 fi

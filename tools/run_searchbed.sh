@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds searchbed on this machine and runs it: installs CMake, Ninja and GCC with apt where they
-# are missing (a Debian system, as root or with sudo), configures a Release build in build-run/, builds
-# the program and starts it. In a terminal it waits for a key at the end; without one it returns.
+# are missing (tools/install_toolchains.sh: a Debian system, as root or with sudo), configures a
+# Release build in build-run/, builds the program and starts it. In a terminal it waits for a key
+# at the end; without one it returns at once.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -11,12 +12,7 @@ command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v ninja >/dev/null 2>&1 || missing+=(ninja-build)
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
 if [[ ${#missing[@]} -gt 0 ]]; then
-    as_root=()
-    [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-    echo "run_searchbed: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    "${as_root[@]}" apt-get update
-    "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    tools/install_toolchains.sh "${missing[@]}"
 fi
 
 cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
