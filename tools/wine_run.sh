@@ -33,5 +33,17 @@ if [[ $server_status -ne 2 ]]; then
 fi
 
 if [[ $# -gt 0 ]]; then
-    exec wine "$@"
+    # Now and then, when many programs start at once, the wine process itself dies of SIGSEGV
+    # (status 139) before the program has run. That is Wine's crash, not the program's: a fault
+    # in the program ends it with Wine's report of an unhandled exception and an exception status
+    # instead. Such a run is made once more, and noted in the prefix, not on the program's streams.
+    status=0
+    wine "$@" || status=$?
+    if [[ $status -eq 139 ]]; then
+        echo "$(date -u +%FT%TZ) wine crashed (SIGSEGV) running $*; ran it once more" \
+            >>"$WINEPREFIX/wine-crashes.log"
+        status=0
+        wine "$@" || status=$?
+    fi
+    exit "$status"
 fi
