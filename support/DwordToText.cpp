@@ -20,7 +20,8 @@ void DwordToText(int32_t value, char *buffer) {
     }
     char *end = digits;
     while (rest > 0) {
-        const uint32_t quotient = static_cast<uint32_t>((uint64_t{rest} * 0xCCCCCCCDu) >> 35);
+        const uint32_t quotient =
+            static_cast<uint32_t>((uint64_t{rest} * uint64_t{0xCCCCCCCD}) >> 35);
         *end++ = static_cast<char>('0' + (rest - 10u * quotient));
         rest = quotient;
     }
