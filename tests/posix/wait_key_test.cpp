@@ -124,6 +124,9 @@ class Terminal {
         return left;
     }
 
+    // True once the probe has said it is about to wait and its key read has begun.
+    bool AwaitKeyWait() { return Await("waiting\n") && AwaitKeyRead(kMarkerTimeout); }
+
     // True once the child has taken the terminal out of canonical mode: it is in the key read,
     // and the input typed before has been discarded (the discard comes first). Keys and
     // signals go in only then, so that no test depends on how fast the child gets there.
@@ -179,8 +182,7 @@ TEST(WaitKeyInTerminal, OneKeyEndsTheWaitAndNoByteOfItIsLeft) {
         Terminal terminal;
         ASSERT_TRUE(terminal.ok());
         ASSERT_TRUE(terminal.StartProbe());
-        ASSERT_TRUE(terminal.Await("waiting\n")) << terminal.Said();
-        ASSERT_TRUE(terminal.AwaitKeyRead(kMarkerTimeout)) << terminal.Said();
+        ASSERT_TRUE(terminal.AwaitKeyWait()) << terminal.Said();
         ASSERT_TRUE(terminal.Type(c.typed));
         const ChildEnd end = terminal.End();
         EXPECT_TRUE(end.exited && end.exit_code == 0) << Describe(end);
@@ -197,8 +199,7 @@ TEST(WaitKeyInTerminal, KeysTypedBeforeTheWaitAreDiscarded) {
     ASSERT_TRUE(terminal.StartProbe(600));
     ASSERT_TRUE(terminal.Await("ready\n"));
     ASSERT_TRUE(terminal.Type("ab\rcd\x1b[A"));
-    ASSERT_TRUE(terminal.Await("waiting\n")) << terminal.Said();
-    ASSERT_TRUE(terminal.AwaitKeyRead(kMarkerTimeout)) << terminal.Said();
+    ASSERT_TRUE(terminal.AwaitKeyWait()) << terminal.Said();
     std::this_thread::sleep_for(kSettle);
     EXPECT_TRUE(StillRunning(terminal.pid())) << "the wait ended on a key typed before it";
     ASSERT_TRUE(terminal.Type("k"));
@@ -222,8 +223,7 @@ TEST(WaitKeyInTerminal, TerminalIsRestoredWhenASignalEndsTheWait) {
         Terminal terminal;
         ASSERT_TRUE(terminal.ok());
         ASSERT_TRUE(terminal.StartProbe());
-        ASSERT_TRUE(terminal.Await("waiting\n")) << terminal.Said();
-        ASSERT_TRUE(terminal.AwaitKeyRead(kMarkerTimeout)) << terminal.Said();
+        ASSERT_TRUE(terminal.AwaitKeyWait()) << terminal.Said();
         if (c.typed) {
             ASSERT_TRUE(terminal.Type(c.typed));
         } else {
@@ -242,8 +242,7 @@ TEST(WaitKeyInTerminal, SignalsIgnoredAtStartStayIgnored) {
     Terminal terminal;
     ASSERT_TRUE(terminal.ok());
     ASSERT_TRUE(terminal.StartProbe(0, {.ignored_signals = {SIGHUP, SIGINT, SIGQUIT}}));
-    ASSERT_TRUE(terminal.Await("waiting\n")) << terminal.Said();
-    ASSERT_TRUE(terminal.AwaitKeyRead(kMarkerTimeout)) << terminal.Said();
+    ASSERT_TRUE(terminal.AwaitKeyWait()) << terminal.Said();
     ASSERT_EQ(kill(terminal.pid(), SIGHUP), 0);
     ASSERT_EQ(kill(terminal.pid(), SIGINT), 0);
     ASSERT_EQ(kill(terminal.pid(), SIGQUIT), 0);
