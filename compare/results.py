@@ -1,4 +1,4 @@
-"""Reads the comparison benchmark's Google Benchmark JSON (benchmarks/run.sh writes it).
+"""Reads the comparison benchmark's Google Benchmark JSON (compare/run.sh writes it).
 
 Each benchmark is named <workload>/<contestant>, the workload in one of three forms:
     searchbed/<pattern>                     searchbed's timed cases on Mainstr
@@ -55,7 +55,7 @@ class Run:
 def newest(directory=RESULTS_DIR):
     files = sorted(glob.glob(os.path.join(directory, "*.json")), key=os.path.getmtime)
     if not files:
-        raise SystemExit(f"no results in {directory}: run benchmarks/run.sh first")
+        raise SystemExit(f"no results in {directory}: run compare/run.sh first")
     return files[-1]
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Draws the comparison benchmark's plots from its JSON into benchmarks/plots/ (PNG and SVG).
+"""Draws the comparison benchmark's plots from its JSON into compare/plots/ (PNG and SVG).
 
-    /usr/bin/python3 benchmarks/plot.py [RESULTS.json]    (default: the newest in results/)
+    /usr/bin/python3 compare/plot.py [RESULTS.json]    (default: the newest in results/)
 
 - scaling-m<M>: bytes per cycle against the text's size, one line per contestant, for the
   pattern of M bytes; the match at the end of the text and no match side by side.

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # Builds the comparison benchmark and runs it. Installs what is missing first (Debian packages,
-# through tools/install_toolchains.sh). The build directory is build-benchmarks unless
+# through tools/install_toolchains.sh). The build directory is build-compare unless
 # SEARCHBED_BENCH_BUILD names another.
 #
-#   benchmarks/run.sh [BENCHMARK ARGUMENTS...]
+#   compare/run.sh [BENCHMARK ARGUMENTS...]
 #
 # With no arguments, the full run: Google Benchmark's JSON is kept as
-# benchmarks/results/<date>-<processor>.json, from which plot.py and summary.py read. Arguments
+# compare/results/<date>-<processor>.json, from which plot.py and summary.py read. Arguments
 # are passed on to the benchmark, e.g. --benchmark_filter=searchbed for a short run; such a run's
 # JSON goes to compare_bench.json in the build directory instead, so that a partial run never
 # takes the place of a kept result. SEARCHBED_BENCH_OUT names the JSON file for either.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SEARCHBED_BENCH_BUILD:-$root/build-benchmarks}
+build=${SEARCHBED_BENCH_BUILD:-$root/build-compare}
 
 "$root/tools/install_toolchains.sh" cmake ninja-build g++ libbenchmark-dev python3-matplotlib
 
@@ -31,14 +31,14 @@ else
     processor=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
     slug=$(printf '%s' "${processor:-unknown}" | tr '[:upper:]' '[:lower:]' |
         sed -e 's/([^)]*)//g' -e 's/[^a-z0-9]\{1,\}/-/g' -e 's/^-//' -e 's/-$//')
-    mkdir -p "$root/benchmarks/results"
-    out="$root/benchmarks/results/$(date +%Y-%m-%d)-$slug.json"
+    mkdir -p "$root/compare/results"
+    out="$root/compare/results/$(date +%Y-%m-%d)-$slug.json"
 fi
 
 # Nine short repetitions of each benchmark, interleaved in random order so that a burst of load
 # from elsewhere on the machine falls on all contestants alike; reported as mean, median, spread
 # and the least of the nine. The plots use the medians. About 15 minutes for the full run.
-"$build/benchmarks/compare_bench" \
+"$build/compare/compare_bench" \
     --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_min_time=0.03 \
     --benchmark_out="$out" --benchmark_out_format=json "$@"

@@ -2,7 +2,7 @@
 """Prints the comparison benchmark's headline figures from its JSON, as Markdown:
 searchbed's three cases for every contestant, and InstrQV against its targets.
 
-    /usr/bin/python3 benchmarks/summary.py [RESULTS.json]  (default: the newest in results/)
+    /usr/bin/python3 compare/summary.py [RESULTS.json]  (default: the newest in results/)
 
 Targets (issue: comparison benchmark), all from one run:
 - searchbed's cases: InstrQV's mean cycles per call <= 0.35 x the fastest peer's, <= 0.2 x
