@@ -14,6 +14,23 @@
 
 #include <stdint.h>
 
+/* SEARCHLIB_API marks the routines the shared library exports; it builds with every other symbol
+ * hidden. Users of the static library define SEARCHLIB_STATIC (the CMake target
+ * searchlib::searchlib_static and searchlib-static.pc do so), and the macro is then empty. */
+#if defined(SEARCHLIB_STATIC)
+#define SEARCHLIB_API
+#elif defined(_WIN32)
+#if defined(SEARCHLIB_BUILDING_SHARED)
+#define SEARCHLIB_API __declspec(dllexport)
+#else
+#define SEARCHLIB_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define SEARCHLIB_API __attribute__((visibility("default")))
+#else
+#define SEARCHLIB_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -22,7 +39,8 @@ extern "C" {
  * bytes per step. Returns its 1-based position, 0 for none or for an empty pattern; start and
  * mode are ignored. Reads up to 16 bytes past the source's NUL and the first six bytes of the
  * pattern's storage, whatever its length. No state; reentrant. Needs SSE2. */
-uint32_t InstrQV(int32_t start, const char *source, const char *pattern, int32_t mode);
+SEARCHLIB_API uint32_t InstrQV(int32_t start, const char *source, const char *pattern,
+                               int32_t mode);
 
 /* Result of InstrRef: the address of the match and its 1-based position, or null and 0. */
 typedef struct {
@@ -37,16 +55,18 @@ typedef struct {
  * null and 0. Reads up to 1 byte past the source's NUL and 3 past the pattern's; the source bytes
  * before the begin are read only up to the first NUL, to find a begin past it. Keeps
  * LastMatchPosition between calls: not reentrant. */
-InstrRefResult InstrRef(int32_t start, const char *source, const char *pattern, int32_t mode);
+SEARCHLIB_API InstrRefResult InstrRef(int32_t start, const char *source, const char *pattern,
+                                      int32_t mode);
 
 /* Number of bytes before the text's first NUL, one byte at a time; reads nothing past the NUL. */
-uint32_t TextLengthBytewise(const char *text);
+SEARCHLIB_API uint32_t TextLengthBytewise(const char *text);
 
 /* Boyer-Moore search (bad-character rule) of the m bytes at pattern in the srclen bytes at
  * source, from offset start. Returns the match's offset from source (0-based), -1 for none or a
  * negative start, -2 when m is below 2. NUL is an ordinary byte. Reads source bytes start to
  * srclen - 1 and pattern bytes 0 to m - 1 only. No state; reentrant. */
-int32_t BM(int32_t start, const char *source, int32_t srclen, const char *pattern, int32_t m);
+SEARCHLIB_API int32_t BM(int32_t start, const char *source, int32_t srclen, const char *pattern,
+                         int32_t m);
 
 /* Quick Search (Sunday's shift rule) of the m bytes at pattern, 8 <= m <= 254, in the memory
  * from text up to pattern: the pattern itself, lying after the text, ends every scan. Returns
@@ -54,21 +74,21 @@ int32_t BM(int32_t start, const char *source, int32_t srclen, const char *patter
  * or 0 for none (a match at offset 0 also gives 0); m out of range gives 0 and reads nothing.
  * The bytes from text up to and including pattern + m must be readable; none outside them is
  * read. Rewrites the shared RavShiftTable: not reentrant. */
-uint32_t BMRavDB(const char *text, const char *pattern, int32_t m);
+SEARCHLIB_API uint32_t BMRavDB(const char *text, const char *pattern, int32_t m);
 
 /* Library search from 1-based position start. Returns the position of the first occurrence at
  * or after start, 0 for none; checked in this order, -2 when start is below 1, -1 when the
  * pattern is not shorter than the source, -2 when start is past the last place the pattern could
  * begin. An empty pattern passes the checks as one of length 0 and then gives 0. Reads up to 3
  * bytes past each NUL (TextLength), nothing past an empty pattern's NUL. No state; reentrant. */
-int32_t InString(int32_t start, const char *source, const char *pattern);
+SEARCHLIB_API int32_t InString(int32_t start, const char *source, const char *pattern);
 
 /* Address of the first occurrence of pattern (not empty) at or after source and before the
  * pattern's own address, or null. The pattern must lie at or after source, normally after its
  * NUL: no end test is made, the pattern's copy ends the search. May read any byte from source up
  * to the pattern's NUL and up to 3 bytes past the pattern's first byte; nothing before source.
  * No state; reentrant. */
-const char *InStringR(const char *source, const char *pattern);
+SEARCHLIB_API const char *InStringR(const char *source, const char *pattern);
 
 #ifdef __cplusplus
 }
