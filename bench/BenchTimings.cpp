@@ -5,7 +5,7 @@
 #include "bench_phases.h"
 #include "mainstr_timings.h"
 
-constinit const std::array<Timing, 15> kBenchTimings =
+constinit const std::array<Timing, kMainstrTimingCount> kBenchTimings =
     MainstrTimings(BenchCorpusText, InstrQVEarlier);
 
 void RunBenchTimings() {

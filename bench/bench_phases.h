@@ -7,13 +7,11 @@
 #include <array>
 
 #include "code_sizes.h"
+#include "mainstr_timings.h"
 #include "timing_table.h"
 
-// searchbench's 15 timings on Mainstr of its corpus: BMRavDB with the eight-byte patterns and
-// InString with the plain ones, three each of 10000 calls and each ending a group, then the
-// earlier InstrQV three times per plain pattern, 200000 calls each, one group of nine with an
-// empty line after each run of three.
-extern const std::array<Timing, 15> kBenchTimings;
+// searchbench's timings: MainstrTimings on Mainstr of its corpus, the earlier InstrQV timed.
+extern const std::array<Timing, kMainstrTimingCount> kBenchTimings;
 
 // RunTimingTable(kBenchTimings): leaves AvgBMRavDB, AvgInString and the sum and count of the
 // nine InstrQV timings in the run-wide values.

@@ -193,8 +193,8 @@ int64_t SearchWith(const Search &s) {
 }
 
 template <typename Function>
-Function *As(void (*function)()) {
-    return reinterpret_cast<Function *>(function);
+Function As(void (*function)()) {
+    return reinterpret_cast<Function>(function);
 }
 
 }  // namespace
@@ -218,30 +218,18 @@ int64_t InvokeAs(Convention convention, void (*function)(), const Search &s) {
     const auto srclen = static_cast<int32_t>(s.length);
     const auto m = static_cast<int32_t>(s.patternLength);
     switch (convention) {
-        case Convention::InstrQV:
-            return As<uint32_t(int32_t, const char *, const char *, int32_t)>(function)(
-                1, s.text, s.pattern, 0);
+        case Convention::InstrQV: return As<InstrQVFunction>(function)(1, s.text, s.pattern, 0);
         case Convention::InstrRef:
-            return As<InstrRefResult(int32_t, const char *, const char *, int32_t)>(function)(
-                       1, s.text, s.pattern, 0)
-                .position;
-        case Convention::BM:
-            return As<int32_t(int32_t, const char *, int32_t, const char *, int32_t)>(function)(
-                0, s.text, srclen, s.pattern, m);
-        case Convention::BMRavDB:
-            return As<uint32_t(const char *, const char *, int32_t)>(function)(s.text, s.pattern,
-                                                                               m);
-        case Convention::InString:
-            return As<int32_t(int32_t, const char *, const char *)>(function)(1, s.text, s.pattern);
+            return As<InstrRefFunction>(function)(1, s.text, s.pattern, 0).position;
+        case Convention::BM: return As<BMFunction>(function)(0, s.text, srclen, s.pattern, m);
+        case Convention::BMRavDB: return As<BMRavDBFunction>(function)(s.text, s.pattern, m);
+        case Convention::InString: return As<InStringFunction>(function)(1, s.text, s.pattern);
         case Convention::Strstr:
-            return OffsetOrNone(
-                As<const char *(const char *, const char *)>(function)(s.text, s.pattern), s.text);
+            return OffsetOrNone(As<StrstrFunction>(function)(s.text, s.pattern), s.text);
         case Convention::Memmem:
             return OffsetOrNone(
-                As<const void *(const void *, std::size_t, const void *, std::size_t)>(function)(
-                    s.text, s.length, s.pattern, s.patternLength),
-                s.text);
-        case Convention::TextLength: return As<uint32_t(const char *)>(function)(s.text);
+                As<MemmemFunction>(function)(s.text, s.length, s.pattern, s.patternLength), s.text);
+        case Convention::TextLength: return As<TextLengthFunction>(function)(s.text);
         case Convention::StringViewFind: {
             const std::size_t found = std::string_view(s.text, s.length)
                                           .find(std::string_view(s.pattern, s.patternLength));

@@ -16,21 +16,22 @@
 #include <span>
 #include <string_view>
 
+#include "conventions.h"
 #include "search.h"
 
 namespace routines {
 
-// The argument list and result type, named after the routine that has it.
+// The argument list and result type, named after the routine that has it: for a C function,
+// the function-pointer type of the same name in conventions.h (InstrQVFunction ...).
 enum class Convention : uint8_t {
-    InstrQV,   // uint32_t f(int32_t start, const char *source, const char *pattern, int32_t mode)
-    InstrRef,  // InstrRefResult f(int32_t start, const char *source, const char *pattern, int32_t)
-    BM,        // int32_t f(int32_t start, const char *source, int32_t srclen, const char *pattern,
-               //           int32_t m)
-    BMRavDB,   // uint32_t f(const char *text, const char *pattern, int32_t m)
-    InString,  // int32_t f(int32_t start, const char *source, const char *pattern)
-    Strstr,    // const char *f(const char *source, const char *pattern)
-    Memmem,    // const void *f(const void *hay, size_t n, const void *needle, size_t m)
-    TextLength,  // uint32_t f(const char *text)
+    InstrQV,
+    InstrRef,
+    BM,
+    BMRavDB,
+    InString,
+    Strstr,
+    Memmem,
+    TextLength,
     // C++ calls, not C functions: function is null.
     StringViewFind,      // std::string_view(source, n).find(std::string_view(pattern, m))
     BoyerMooreSearcher,  // std::search with std::boyer_moore_searcher

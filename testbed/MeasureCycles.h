@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "conventions.h"
+
 // One routine and the arguments it is called with, fixed when the call is written down.
 template <typename Result, typename... Args>
 struct FixedCall {
@@ -24,13 +26,21 @@ constexpr FixedCall<Result, Args...> Call(Result (*routine)(Args...),
     return {routine, {args...}};
 }
 
-// The signatures that are timed: those of BM, BMRavDB, InString and InstrQV (InstrQVEarlier has
-// InstrQV's). A routine of another signature is timed by adding it here.
+// The FixedCall of a routine of the function-pointer type Function.
+template <typename Function>
+struct FixedCallFor;
+template <typename Result, typename... Args>
+struct FixedCallFor<Result (*)(Args...)> {
+    using type = FixedCall<Result, Args...>;
+};
+template <typename Function>
+using FixedCallOf = typename FixedCallFor<Function>::type;
+
+// The conventions that are timed: those of BM, BMRavDB, InString and InstrQV (InstrQVEarlier has
+// InstrQV's). A routine of another convention is timed by adding it here.
 using TimedCall =
-    std::variant<FixedCall<int32_t, int32_t, const char *, int32_t, const char *, int32_t>,
-                 FixedCall<uint32_t, const char *, const char *, int32_t>,
-                 FixedCall<int32_t, int32_t, const char *, const char *>,
-                 FixedCall<uint32_t, int32_t, const char *, const char *, int32_t>>;
+    std::variant<FixedCallOf<routines::BMFunction>, FixedCallOf<routines::BMRavDBFunction>,
+                 FixedCallOf<routines::InStringFunction>, FixedCallOf<routines::InstrQVFunction>>;
 
 // Sleeps 50 ms, raises the process priority, then with the serialised time-stamp counter times an
 // empty loop of loop_count passes and a loop of loop_count calls of the routine, built alike (the

@@ -29,7 +29,7 @@ void ReportDisagreement(const char *label, uint32_t actual, uint32_t expected) {
 
 }  // namespace
 
-void RunCorrectnessOf(PositionSearch routine) {
+void RunCorrectnessOf(routines::InstrQVFunction routine) {
     for (const CaseEntry &entry : kCorrectnessCases) {
         const char *source = CorpusText(entry.source);
         const char *pattern = CorpusText(entry.pattern);

@@ -7,25 +7,18 @@
 #include "mainstr_timings.h"
 #include "phases.h"
 
-namespace {
-
-using enum TimingEnd;
-
-constexpr const char *Mainstr = CorpusText(CorpusLabel::Mainstr);
-
-}  // namespace
-
-constinit const std::array<Timing, 3> kBMTimings = {{
-    {Call(BM, 0, Mainstr, sMain, CorpusText(CorpusLabel::TestSubEx), kTimedPatternLength),
-     kShortLoop, "\tBM, 0, addr Mainstr, sMain, addr TestSubEx, (SIZEOF TestSubEx)-1\r\n"_text,
-     None, nullptr},
-    {Call(BM, 0, Mainstr, sMain, CorpusText(CorpusLabel::TestSubDx), kTimedPatternLength),
-     kShortLoop, "\tBM, 0, addr Mainstr, sMain, addr TestSubDx, (SIZEOF TestSubDx)-1\r\n"_text,
-     None, nullptr},
-    {Call(BM, 0, Mainstr, sMain, CorpusText(CorpusLabel::TestSubXx), kTimedPatternLength),
-     kShortLoop, "\tBM, 0, addr Mainstr, sMain, addr TestSubXx, (SIZEOF TestSubXx)-1\r\n"_text,
-     GroupAverage, &AvgBM},
-}};
+constinit const std::array<Timing, kMainstrCases.size()> kBMTimings = [] {
+    const char *main = CorpusText(CorpusLabel::Mainstr);
+    std::array<Timing, kMainstrCases.size()> timings{};
+    for (std::size_t i = 0; i < kMainstrCases.size(); ++i) {
+        timings[i] =
+            GroupTiming(i,
+                        Call(BM, 0, main, sMain, CorpusText(kMainstrCases[i].eightByteForm),
+                             kTimedPatternLength),
+                        kMainstrLines<TimedRoutine::BM>[i], &AvgBM);
+    }
+    return timings;
+}();
 
 constinit const std::array<Timing, kMainstrTimingCount> kMainstrTimings =
     MainstrTimings(CorpusText, InstrQV);

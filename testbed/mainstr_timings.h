@@ -4,73 +4,140 @@
 // The timings that both programs run on Mainstr: BMRavDB with the eight-byte patterns, InString,
 // then nine of InstrQV, three per pattern, each run of three followed by an empty line.
 // searchbed runs its BM group first; searchbench times its earlier InstrQV in the InstrQV rows.
+// The patterns are those of kMainstrCases, in its order; each timing's line names its pattern
+// by the pattern's corpus name.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "console.h"
+#include "conventions.h"
 #include "corpus_layout.h"
+#include "mainstr_cases.h"
 #include "run_values.h"
 #include "searchlib.h"
 #include "timing_table.h"
 
 inline constexpr int32_t kShortLoop = 10000;       // N of the BM, BMRavDB and InString timings
 inline constexpr int32_t kInstrQVLoop = 200000;    // N of the InstrQV timings
-inline constexpr int32_t kTimedPatternLength = 8;  // TestSubEx, TestSubDx, TestSubXx
+inline constexpr int32_t kTimedPatternLength = 8;  // of the eight-byte forms
+inline constexpr std::size_t kInstrQVRepeats = 3;  // InstrQV timings per pattern
 
 using CorpusTextOf = const char *(*)(CorpusLabel);
-using PairSearchRoutine = uint32_t (*)(int32_t, const char *, const char *, int32_t);
 
-inline constexpr std::size_t kMainstrTimingCount = 15;
+inline constexpr std::size_t kMainstrTimingCount = (2 + kInstrQVRepeats) * kMainstrCases.size();
+
+// The routine a timing line is written for. BM and BMRavDB are given the eight-byte forms.
+enum class TimedRoutine : uint8_t { BM, BMRavDB, InString, InstrQV };
+
+namespace timing_line_detail {
+
+struct LineParts {
+    std::string_view head;  // up to the pattern's argument
+    bool with_length;       // the pattern's length follows its address, as "(SIZEOF name)-1"
+    std::string_view tail;
+};
+
+constexpr LineParts PartsOf(TimedRoutine routine) {
+    switch (routine) {
+        case TimedRoutine::BM: return {"\tBM, 0, addr Mainstr, sMain, ", true, "\r\n"};
+        case TimedRoutine::BMRavDB: return {"\tBMRavDB, addr Mainstr, ", true, "\r\n"};
+        case TimedRoutine::InString: return {"\tInString, 1, addr Mainstr, ", false, "\r\n"};
+        case TimedRoutine::InstrQV: return {"\tInstrQV, 1, addr Mainstr, ", false, ", 0\r\n"};
+    }
+    return {};
+}
+
+// Writes the line of routine on the pattern called name to out, when out is not null; returns
+// its length.
+constexpr std::size_t ComposeLine(TimedRoutine routine, std::string_view name, char *out) {
+    std::size_t length = 0;
+    const auto put = [&](std::string_view piece) {
+        for (const char c : piece) {
+            if (out != nullptr) {
+                out[length] = c;
+            }
+            ++length;
+        }
+    };
+    const LineParts parts = PartsOf(routine);
+    put(parts.head);
+    put("addr ");
+    put(name);
+    if (parts.with_length) {
+        put(", (SIZEOF ");
+        put(name);
+        put(")-1");
+    }
+    put(parts.tail);
+    return length;
+}
+
+constexpr CorpusLabel TimedPattern(TimedRoutine routine, const MainstrCase &timed) {
+    const bool eight_byte = routine == TimedRoutine::BM || routine == TimedRoutine::BMRavDB;
+    return eight_byte ? timed.eightByteForm : timed.pattern;
+}
+
+// The line of routine on kMainstrCases[Case], stored as a "..."_text literal is: its NUL and
+// kTextReadSlack zero bytes after it.
+template <TimedRoutine Routine, std::size_t Case>
+inline constexpr auto kLineText = [] {
+    constexpr std::string_view name =
+        kCorpusTexts[static_cast<std::size_t>(TimedPattern(Routine, kMainstrCases[Case]))].name;
+    std::array<char, ComposeLine(Routine, name, nullptr) + 1 + kTextReadSlack> text{};
+    ComposeLine(Routine, name, text.data());
+    return text;
+}();
+
+}  // namespace timing_line_detail
+
+// The lines of routine's timings, one per case of kMainstrCases.
+template <TimedRoutine Routine>
+inline constexpr std::array<const char *, kMainstrCases.size()> kMainstrLines = [
+]<std::size_t... Case>(std::index_sequence<Case...>) {
+    return std::array<const char *, sizeof...(Case)>{
+        timing_line_detail::kLineText<Routine, Case>.data()...};
+}
+(std::make_index_sequence<kMainstrCases.size()>{});
+
+// The timing of kMainstrCases[i] in a group of one timing per case: the last one stores the
+// group's average in *average.
+constexpr Timing GroupTiming(std::size_t i, const TimedCall &call, const char *line,
+                             uint32_t *average) {
+    const bool last = i + 1 == kMainstrCases.size();
+    return {call, kShortLoop, line, last ? TimingEnd::GroupAverage : TimingEnd::None,
+            last ? average : nullptr};
+}
 
 // The 15 timings on the texts of one corpus (text_of gives a text's address in it), with
 // instrqv as the InstrQV routine timed. Stores AvgBMRavDB and AvgInString; leaves the sum and
 // count of the nine InstrQV timings.
-constexpr std::array<Timing, kMainstrTimingCount> MainstrTimings(CorpusTextOf text_of,
-                                                                 PairSearchRoutine instrqv) {
-    using enum CorpusLabel;
-    using enum TimingEnd;
-    const char *main = text_of(Mainstr);
-    const auto bm_rav_db = [&](CorpusLabel pattern, const char *line, TimingEnd end,
-                               uint32_t *average) {
-        return Timing{Call(BMRavDB, main, text_of(pattern), kTimedPatternLength), kShortLoop, line,
-                      end, average};
-    };
-    const auto in_string = [&](CorpusLabel pattern, const char *line, TimingEnd end,
-                               uint32_t *average) {
-        return Timing{Call(InString, 1, main, text_of(pattern)), kShortLoop, line, end, average};
-    };
-    const auto instr_qv = [&](CorpusLabel pattern, const char *line, TimingEnd end) {
-        return Timing{Call(instrqv, 1, main, text_of(pattern), 0), kInstrQVLoop, line, end,
-                      nullptr};
-    };
-    const char *const qv_e = "\tInstrQV, 1, addr Mainstr, addr TestSubE, 0\r\n"_text;
-    const char *const qv_d = "\tInstrQV, 1, addr Mainstr, addr TestSubD, 0\r\n"_text;
-    const char *const qv_x = "\tInstrQV, 1, addr Mainstr, addr TestSubX, 0\r\n"_text;
-    return {{
-        bm_rav_db(TestSubEx,
-                  "\tBMRavDB, addr Mainstr, addr TestSubEx, (SIZEOF TestSubEx)-1\r\n"_text, None,
-                  nullptr),
-        bm_rav_db(TestSubDx,
-                  "\tBMRavDB, addr Mainstr, addr TestSubDx, (SIZEOF TestSubDx)-1\r\n"_text, None,
-                  nullptr),
-        bm_rav_db(TestSubXx,
-                  "\tBMRavDB, addr Mainstr, addr TestSubXx, (SIZEOF TestSubXx)-1\r\n"_text,
-                  GroupAverage, &AvgBMRavDB),
-        in_string(TestSubE, "\tInString, 1, addr Mainstr, addr TestSubE\r\n"_text, None, nullptr),
-        in_string(TestSubD, "\tInString, 1, addr Mainstr, addr TestSubD\r\n"_text, None, nullptr),
-        in_string(TestSubX, "\tInString, 1, addr Mainstr, addr TestSubX\r\n"_text, GroupAverage,
-                  &AvgInString),
-        instr_qv(TestSubE, qv_e, None),
-        instr_qv(TestSubE, qv_e, None),
-        instr_qv(TestSubE, qv_e, BlankLine),
-        instr_qv(TestSubD, qv_d, None),
-        instr_qv(TestSubD, qv_d, None),
-        instr_qv(TestSubD, qv_d, BlankLine),
-        instr_qv(TestSubX, qv_x, None),
-        instr_qv(TestSubX, qv_x, None),
-        instr_qv(TestSubX, qv_x, BlankLine),
-    }};
+constexpr std::array<Timing, kMainstrTimingCount> MainstrTimings(
+    CorpusTextOf text_of, routines::InstrQVFunction instrqv) {
+    const char *main = text_of(CorpusLabel::Mainstr);
+    std::array<Timing, kMainstrTimingCount> timings{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kMainstrCases.size(); ++i) {
+        timings[at++] = GroupTiming(
+            i, Call(BMRavDB, main, text_of(kMainstrCases[i].eightByteForm), kTimedPatternLength),
+            kMainstrLines<TimedRoutine::BMRavDB>[i], &AvgBMRavDB);
+    }
+    for (std::size_t i = 0; i < kMainstrCases.size(); ++i) {
+        timings[at++] = GroupTiming(i, Call(InString, 1, main, text_of(kMainstrCases[i].pattern)),
+                                    kMainstrLines<TimedRoutine::InString>[i], &AvgInString);
+    }
+    for (std::size_t i = 0; i < kMainstrCases.size(); ++i) {
+        for (std::size_t repeat = 1; repeat <= kInstrQVRepeats; ++repeat) {
+            timings[at++] = {Call(instrqv, 1, main, text_of(kMainstrCases[i].pattern), 0),
+                             kInstrQVLoop, kMainstrLines<TimedRoutine::InstrQV>[i],
+                             repeat == kInstrQVRepeats ? TimingEnd::BlankLine : TimingEnd::None,
+                             nullptr};
+        }
+    }
+    return timings;
 }
 
 #endif

@@ -7,19 +7,15 @@
 #include <cstdint>
 
 #include "code_sizes.h"
+#include "conventions.h"
 #include "mainstr_timings.h"
 #include "timing_table.h"
-
-// A search with InstrQV's arguments and result: the 1-based position of the first occurrence of
-// pattern in source, 0 for none.
-using PositionSearch = uint32_t (*)(int32_t start, const char *source, const char *pattern,
-                                    int32_t mode);
 
 // Checks routine against InstrRef on the 43 cases of kCorrectnessCases, each from position 1 with
 // mode 0: a disagreement writes its report (the case's label, which opens a new line with
 // "\r\n", the routine's result, "\texpected ", InstrRef's position, ", d=" and the signed
 // difference, no line end) and adds 1 to ErrorCount; an agreement writes nothing.
-void RunCorrectnessOf(PositionSearch routine);
+void RunCorrectnessOf(routines::InstrQVFunction routine);
 
 // The run's correctness phase: RunCorrectnessOf(InstrQV).
 void RunCorrectness();
@@ -27,7 +23,7 @@ void RunCorrectness();
 // searchbed's 18 timings, in the order RunTimings runs them: the BM group (BM on the sMain bytes
 // of Mainstr's body with the eight-byte patterns, 10000 calls each, ending with AvgBM), then the
 // 15 timings on Mainstr that searchbench runs too (MainstrTimings), with InstrQV timed.
-extern const std::array<Timing, 3> kBMTimings;
+extern const std::array<Timing, kMainstrCases.size()> kBMTimings;
 extern const std::array<Timing, kMainstrTimingCount> kMainstrTimings;
 
 // Measures the cycles per call of BM, BMRavDB, InString and InstrQV and writes a line for each:

@@ -31,12 +31,14 @@ char *GuardedMemory::PlaceAtEnd(std::string_view bytes, std::size_t readable_aft
     return at;
 }
 
-char *GuardedMemory::PlaceAtStart(std::string_view bytes) {
-    if (bytes.size() > size()) {
+char *GuardedMemory::PlaceAtStart(std::string_view bytes, std::size_t readable_before, char fill) {
+    if (readable_before + bytes.size() > size()) {
         throw std::length_error("text does not fit in the guarded memory");
     }
-    std::memcpy(begin_, bytes.data(), bytes.size());
-    return begin_;
+    std::memset(begin_, fill, readable_before);
+    char *at = begin_ + readable_before;
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at;
 }
 
 void GuardedMemory::Fill(char value) {

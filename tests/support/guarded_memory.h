@@ -26,8 +26,9 @@ class GuardedMemory {
     // The bytes after the copy are filled with `fill`.
     char *PlaceAtEnd(std::string_view bytes, std::size_t readable_after = 0, char fill = 'Z');
 
-    // Copies bytes to the first accessible byte, right after the leading guard page.
-    char *PlaceAtStart(std::string_view bytes);
+    // Copies bytes so that the first of them, preceded by `readable_before` more accessible bytes
+    // (filled with `fill`), follows the leading guard page. Returns the address of the first byte.
+    char *PlaceAtStart(std::string_view bytes, std::size_t readable_before = 0, char fill = 'Z');
 
     // Fills every accessible byte with `value`.
     void Fill(char value);

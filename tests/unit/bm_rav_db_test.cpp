@@ -1,6 +1,6 @@
 // BMRavDB: the Quick Search that ends on the pattern's copy laid after the text; its offsets (0
-// for none and for a match at 0), the compare of every byte of a window, and its reads, which
-// stop at the byte right after the pattern's copy.
+// for none and for a match at 0), the compare of every byte of a window, and its reads, against
+// the bounds of its row in the table of routines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 
 #include "TestCorpus.h"
 #include "guarded_memory.h"
+#include "mainstr_cases.h"
+#include "row_bounds.h"
 #include "search_test_texts.h"
 #include "searchlib.h"
 
@@ -17,15 +19,15 @@ namespace {
 using namespace search_test;
 using enum CorpusLabel;
 
-constexpr std::size_t kAfterCopy = 1;  // the look-up for the window at the copy reads this byte
+constexpr RowBounds kBounds{"BMRavDB"};
 
-// The text, the bytes between it and the copy, the pattern's copy and the one byte after it, in
-// an allocation of exactly that size.
+// The text, the bytes between it and the copy, the pattern's copy and the bytes after it that may
+// be read, in an allocation of exactly that size.
 struct SentinelLayout {
     SentinelLayout(std::string_view text, std::string_view between, std::string_view pattern,
                    std::size_t alignment = 0)
         : buffer(std::string(text) + std::string(between) + std::string(pattern) +
-                     std::string(kAfterCopy, '\x01'),
+                     std::string(kBounds.PastPattern(pattern), '\x01'),
                  alignment),
           copy_offset(text.size() + between.size()),
           length(static_cast<int32_t>(pattern.size())) {}
@@ -111,9 +113,9 @@ TEST(BMRavDB, ComparesEveryByteOfTheWindow) {
 
 TEST(BMRavDB, FindsTheTimedPatternsInMainstr) {
     const char *main_text = CorpusText(Mainstr);
-    EXPECT_EQ(BMRavDB(main_text, CorpusText(TestSubEx), 8), 2420u);
-    EXPECT_EQ(BMRavDB(main_text, CorpusText(TestSubDx), 8), 2488u);
-    EXPECT_EQ(BMRavDB(main_text, CorpusText(TestSubXx), 8), 2486u);
+    for (const MainstrCase &timed : kMainstrCases) {
+        EXPECT_EQ(BMRavDB(main_text, CorpusText(timed.eightByteForm), 8), timed.position - 1);
+    }
 }
 
 // A length outside 8 to 254 gives 0 and reads nothing: both addresses lie in an inaccessible page.
@@ -125,8 +127,9 @@ TEST(BMRavDB, GivesZeroForALengthOutOfRangeWithoutReading) {
     }
 }
 
-// The byte right after the copy is the last before an inaccessible page, and the text's first
-// byte the first after one, over lengths 8 to 254 and all four alignments of the text.
+// The last byte its row lets it read after the copy is the last before an inaccessible page, and
+// the text's first byte the first after one, over lengths 8 to 254 and all four alignments of the
+// text.
 TEST(BMRavDB, ReadsFromTheTextUpToTheByteAfterTheCopy) {
     GuardedMemory memory(4096);
     for (int32_t m = 8; m <= 254; ++m) {
@@ -134,13 +137,14 @@ TEST(BMRavDB, ReadsFromTheTextUpToTheByteAfterTheCopy) {
         for (std::size_t lead = 0; lead < 4; ++lead) {
             // no match: the scan ends on the copy
             const std::string missing = std::string(lead, 'b') + std::string(40, 'a');
-            const char *at = memory.PlaceAtEnd(missing + pattern, kAfterCopy, 'b');
+            const std::size_t after = kBounds.PastPattern(pattern);
+            const char *at = memory.PlaceAtEnd(missing + pattern, after, 'b');
             ASSERT_EQ(BMRavDB(at, at + missing.size(), m), 0u) << "m " << m << " lead " << lead;
-            at = memory.PlaceAtStart(missing + pattern + "b");
+            at = memory.PlaceAtStart(missing + pattern + std::string(after, 'b'), kBounds.Before());
             ASSERT_EQ(BMRavDB(at, at + missing.size(), m), 0u) << "m " << m << " lead " << lead;
             // a match ending right before the copy
             const std::string holding = std::string(lead + 1, 'b') + pattern;
-            at = memory.PlaceAtEnd(holding + pattern, kAfterCopy, 'a');
+            at = memory.PlaceAtEnd(holding + pattern, after, 'a');
             ASSERT_EQ(BMRavDB(at, at + holding.size(), m), lead + 1) << "m " << m;
         }
     }

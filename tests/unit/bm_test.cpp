@@ -1,5 +1,5 @@
 // BM: the Boyer-Moore search on runs given by address and length, NUL an ordinary byte; its
-// offsets, its -1 and -2, and its reads, which stay within [start, srclen) and [0, m).
+// offsets, its -1 and -2, and its reads, against the bounds of its row in the table of routines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 
 #include "TestCorpus.h"
 #include "guarded_memory.h"
+#include "mainstr_cases.h"
+#include "row_bounds.h"
 #include "search_test_texts.h"
 #include "searchlib.h"
 
@@ -17,10 +19,17 @@ using namespace search_test;
 using namespace std::string_literals;
 using enum CorpusLabel;
 
-// Source and pattern each in an allocation of exactly their bytes.
+constexpr RowBounds kBounds{"BM"};
+
+// The run and the bytes after it that BM may read.
+std::string WithSlack(std::string_view run, std::size_t slack) {
+    return std::string(run) + std::string(slack, 'Z');
+}
+
+// Source and pattern each in an allocation of exactly the bytes BM may read.
 int32_t RunBM(int32_t start, std::string_view source, std::string_view pattern) {
-    const ExactBuffer source_copy(source);
-    const ExactBuffer pattern_copy(pattern);
+    const ExactBuffer source_copy(WithSlack(source, kBounds.PastSource()));
+    const ExactBuffer pattern_copy(WithSlack(pattern, kBounds.PastPattern(pattern)));
     return BM(start, source_copy.data(), static_cast<int32_t>(source.size()), pattern_copy.data(),
               static_cast<int32_t>(pattern.size()));
 }
@@ -72,15 +81,14 @@ TEST(BM, FindsTheClassicRows) {
 
 TEST(BM, SearchesOnlyTheSrclenBytesOfTheTimedCalls) {
     const char *main_text = CorpusText(Mainstr);
-    const CorpusLabel patterns[] = {TestSubEx, TestSubDx, TestSubXx};
-    const int32_t whole_text_offsets[] = {2420, 2488, 2486};
-    for (std::size_t i = 0; i < std::size(patterns); ++i) {
-        EXPECT_EQ(BM(0, main_text, sMain, CorpusText(patterns[i]), 8), -1);
-        EXPECT_EQ(BM(0, main_text, 2530, CorpusText(patterns[i]), 8), whole_text_offsets[i]);
+    for (const MainstrCase &timed : kMainstrCases) {
+        const char *pattern = CorpusText(timed.eightByteForm);
+        EXPECT_EQ(BM(0, main_text, sMain, pattern, 8), -1);
+        EXPECT_EQ(BM(0, main_text, 2530, pattern, 8), static_cast<int32_t>(timed.position) - 1);
     }
 }
 
-// The last source byte (offset srclen - 1) and the last pattern byte (m - 1) are the last before
+// The last bytes its row lets it read past the source's run and the pattern's are the last before
 // an inaccessible page; in the second run the source byte at start is the first after one.
 TEST(BM, ReadsOnlyTheGivenRuns) {
     GuardedMemory source_memory(4096);
@@ -89,15 +97,21 @@ TEST(BM, ReadsOnlyTheGivenRuns) {
         const int32_t expected = row.offset == kNone ? -1 : static_cast<int32_t>(row.offset);
         const auto srclen = static_cast<int32_t>(row.source.size());
         const auto m = static_cast<int32_t>(row.pattern.size());
-        const char *pattern = pattern_memory.PlaceAtEnd(row.pattern);
-        EXPECT_EQ(BM(0, source_memory.PlaceAtEnd(row.source), srclen, pattern, m), expected);
+        const char *pattern =
+            pattern_memory.PlaceAtEnd(row.pattern, kBounds.PastPattern(row.pattern));
+        EXPECT_EQ(
+            BM(0, source_memory.PlaceAtEnd(row.source, kBounds.PastSource()), srclen, pattern, m),
+            expected);
         // the bytes before start lie in the guard page in front
         const int32_t start = expected > 0 ? expected : srclen / 2;
-        const char *from_start =
-            source_memory.PlaceAtStart(std::string_view(row.source).substr(start));
+        const char *from_start = source_memory.PlaceAtStart(
+            WithSlack(std::string_view(row.source).substr(start), kBounds.PastSource()),
+            kBounds.Before());
         const char *source = from_start - start;
         const std::size_t again = std::string_view(row.source).find(row.pattern, start);
-        EXPECT_EQ(BM(start, source, srclen, pattern_memory.PlaceAtStart(row.pattern), m),
+        const char *pattern_at_start = pattern_memory.PlaceAtStart(
+            WithSlack(row.pattern, kBounds.PastPattern(row.pattern)), kBounds.Before());
+        EXPECT_EQ(BM(start, source, srclen, pattern_at_start, m),
                   again == kNone ? -1 : static_cast<int32_t>(again))
             << "source \"" << row.source << "\" start " << start;
     }

@@ -9,6 +9,9 @@
 
 #include "BenchCorpus.h"
 #include "TestCorpus.h"
+#include "mainstr_cases.h"
+#include "mainstr_timings.h"
+#include "routine_table.h"
 
 namespace {
 
@@ -49,6 +52,12 @@ std::string_view Text(CorpusLabel label) {
 std::size_t PositionOf(std::string_view pattern, std::string_view source) {
     const std::size_t at = source.find(pattern);
     return at == std::string_view::npos ? 0 : at + 1;
+}
+
+// The searches run on the corpus, the NUL of every text followed by what any row of the table of
+// routines may read past it.
+TEST(TestCorpus, LeavesAfterEachTextTheBytesEveryRoutineMayRead) {
+    EXPECT_GE(kCorpusTrailingBytes, 1 + routines::LargestReadPastSource());
 }
 
 TEST(TestCorpus, IsOneAlignedBlockOf4560Bytes) {
@@ -150,13 +159,10 @@ TEST(TestCorpus, MainstrHasItsBodyAndTail) {
     }
     EXPECT_EQ(body.find('X'), std::string_view::npos);
     EXPECT_EQ(body.find("wings"), std::string_view::npos);
-    const struct {
-        CorpusLabel pattern;
-        std::size_t position;
-    } found[] = {{TestSubE, 2421},  {TestSubEx, 2421}, {TestSubD, 2489},
-                 {TestSubDx, 2489}, {TestSubX, 2487},  {TestSubXx, 2487}};
-    for (const auto &f : found) {
-        EXPECT_EQ(PositionOf(Text(f.pattern), main), f.position);
+    for (const MainstrCase &timed : kMainstrCases) {
+        EXPECT_EQ(PositionOf(Text(timed.pattern), main), timed.position);
+        EXPECT_EQ(PositionOf(Text(timed.eightByteForm), main), timed.position);
+        EXPECT_EQ(Text(timed.eightByteForm).size(), std::size_t{kTimedPatternLength});
     }
     EXPECT_EQ(Text(MainExtra1), "skyxxxxxxxxxxxwings");
     EXPECT_EQ(Address(CorpusText(MainExtra1)), Address(CorpusText(Mainstr) + 2531));

@@ -3,12 +3,15 @@
 
 // The 43 cases of searchbed's correctness phase, in its order, with the position each gives on
 // searchbed's corpus (the first occurrence, 1-based; 0 for none). Written out here on their own,
-// so that a search that is wrong in the same way as the reference is still caught.
+// so that a search that is wrong in the same way as the reference is still caught; the positions
+// of the timed patterns in Mainstr are those of kMainstrCases, checked against the corpus itself
+// by the corpus tests.
 
 #include <cstdint>
 #include <iterator>
 
 #include "corpus_layout.h"
+#include "mainstr_cases.h"
 
 namespace correctness_cases {
 
@@ -21,9 +24,9 @@ struct CorrectnessCase {
 inline constexpr CorrectnessCase kCases[] = {
     {CorpusLabel::SmSrcU, CorpusLabel::SmPat7, 51},
     {CorpusLabel::SmSrcA, CorpusLabel::SmPat1, 0},
-    {CorpusLabel::Mainstr, CorpusLabel::TestSubEx, 2421},
-    {CorpusLabel::Mainstr, CorpusLabel::TestSubDx, 2489},
-    {CorpusLabel::Mainstr, CorpusLabel::TestSubXx, 2487},
+    {CorpusLabel::Mainstr, kMainstrCases[0].eightByteForm, kMainstrCases[0].position},
+    {CorpusLabel::Mainstr, kMainstrCases[1].eightByteForm, kMainstrCases[1].position},
+    {CorpusLabel::Mainstr, kMainstrCases[2].eightByteForm, kMainstrCases[2].position},
     {CorpusLabel::SzTest1, CorpusLabel::SzMatch1, 38},
     {CorpusLabel::SmSrcUE, CorpusLabel::SmPat2, 15},
     {CorpusLabel::BigSrcA, CorpusLabel::SmPat2, 615},
@@ -59,9 +62,9 @@ inline constexpr CorrectnessCase kCases[] = {
     {CorpusLabel::SmSrcU, CorpusLabel::SmPat6, 15},
     {CorpusLabel::SmSrcA, CorpusLabel::SmPat7, 0},
     {CorpusLabel::SmSrcU, CorpusLabel::SmPat7, 51},
-    {CorpusLabel::Mainstr, CorpusLabel::TestSubE, 2421},
-    {CorpusLabel::Mainstr, CorpusLabel::TestSubD, 2489},
-    {CorpusLabel::Mainstr, CorpusLabel::TestSubX, 2487},
+    {CorpusLabel::Mainstr, kMainstrCases[0].pattern, kMainstrCases[0].position},
+    {CorpusLabel::Mainstr, kMainstrCases[1].pattern, kMainstrCases[1].position},
+    {CorpusLabel::Mainstr, kMainstrCases[2].pattern, kMainstrCases[2].position},
 };
 static_assert(std::size(kCases) == 43);
 

@@ -45,7 +45,7 @@ uint32_t Always2421(int32_t, const char *, const char *, int32_t) {
 
 struct RoutineUnderTest {
     const char *name;
-    PositionSearch routine;
+    routines::InstrQVFunction routine;
     uint32_t (*gives)(uint32_t position);  // its result where the first occurrence is `position`
 };
 

@@ -1,6 +1,6 @@
 // InStringR: the word-wise search that ends on the pattern's copy; its addresses (null for the
 // copy itself), words flagged without the first byte, the compare's unrolled and looped parts,
-// and its reads: nothing before the source, nothing past the pattern's NUL or its first byte + 3.
+// and its reads, against the bounds of its row in the table of routines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 
 #include "TestCorpus.h"
 #include "guarded_memory.h"
+#include "mainstr_cases.h"
+#include "row_bounds.h"
 #include "search_test_texts.h"
 #include "searchlib.h"
 
@@ -20,9 +22,12 @@ using namespace search_test;
 using namespace std::string_literals;
 using enum CorpusLabel;
 
-// Bytes readable from the pattern's first byte on: its text and NUL, and at least 4.
+constexpr RowBounds kBounds{"InStringR"};
+
+// Bytes readable from the pattern's first byte on: its text and NUL, and what its row lets it read
+// beyond.
 std::size_t PatternExtent(std::string_view pattern) {
-    return std::max<std::size_t>(pattern.size() + 1, 4);
+    return pattern.size() + 1 + kBounds.PastPattern(pattern);
 }
 
 // The source, its NUL, the bytes between, the pattern and its NUL, then what is needed up to the
@@ -119,14 +124,14 @@ TEST(InStringR, GivesNullForThePatternAsItsOwnSource) {
 
 TEST(InStringR, FindsThePatternsLyingAfterMainstr) {
     const char *main_text = CorpusText(Mainstr);
-    EXPECT_EQ(InStringR(main_text, CorpusText(TestSubE)), main_text + 2420);
-    EXPECT_EQ(InStringR(main_text, CorpusText(TestSubD)), main_text + 2488);
-    EXPECT_EQ(InStringR(main_text, CorpusText(TestSubX)), main_text + 2486);
+    for (const MainstrCase &timed : kMainstrCases) {
+        EXPECT_EQ(InStringR(main_text, CorpusText(timed.pattern)), main_text + timed.position - 1);
+    }
 }
 
-// The last readable byte is the pattern's NUL or its first byte + 3, whichever lies further, and
-// the source's first byte is the first after an inaccessible page; four alignments of the source
-// against the page's end, patterns long enough for both parts of the compare.
+// The last readable byte is the last of the pattern's extent, and the source's first byte is the
+// first after an inaccessible page; four alignments of the source against the page's end,
+// patterns long enough for both parts of the compare.
 TEST(InStringR, ReadsFromTheSourceToThePatternsExtentOnly) {
     GuardedMemory memory(4096);
     for (std::size_t length = 1; length <= 23; ++length) {
@@ -147,7 +152,7 @@ TEST(InStringR, ReadsFromTheSourceToThePatternsExtentOnly) {
                 const char *found = InStringR(at, at + source.size() + 1);
                 EXPECT_EQ(found == nullptr ? kNone : static_cast<std::size_t>(found - at), expected)
                     << "length " << length << " lead " << lead;
-                at = memory.PlaceAtStart(bytes + std::string(after, '\0'));
+                at = memory.PlaceAtStart(bytes + std::string(after, '\0'), kBounds.Before());
                 found = InStringR(at, at + source.size() + 1);
                 EXPECT_EQ(found == nullptr ? kNone : static_cast<std::size_t>(found - at),
                           expected);

@@ -1,5 +1,5 @@
 // InString: the library search's positions, its -1 and -2 and the order of its checks, the empty
-// pattern, and its reads (the 3 bytes past each NUL that TextLength takes, nothing before).
+// pattern, and its reads, against the bounds of its row in the table of routines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,8 @@
 
 #include "TestCorpus.h"
 #include "guarded_memory.h"
+#include "mainstr_cases.h"
+#include "row_bounds.h"
 #include "search_test_texts.h"
 #include "searchlib.h"
 
@@ -16,13 +18,14 @@ namespace {
 using namespace search_test;
 using enum CorpusLabel;
 
-constexpr std::size_t kSlack = 3;  // TextLength reads up to 3 bytes past a NUL
+constexpr RowBounds kBounds{"InString"};
 
 // Source and pattern each in an allocation of exactly the bytes InString may read.
 int32_t RunInString(int32_t start, std::string_view source, std::string_view pattern,
                     std::size_t alignment = 0) {
-    const ExactBuffer source_copy(WithNul(source, kSlack), alignment);
-    const ExactBuffer pattern_copy(WithNul(pattern, kSlack), (alignment + 1) % 4);
+    const ExactBuffer source_copy(WithNul(source, kBounds.PastSource()), alignment);
+    const ExactBuffer pattern_copy(WithNul(pattern, kBounds.PastPattern(pattern)),
+                                   (alignment + 1) % 4);
     return InString(start, source_copy.data(), pattern_copy.data());
 }
 
@@ -87,28 +90,37 @@ TEST(InString, FindsTheClassicRows) {
 
 TEST(InString, FindsTheTimedPatternsInMainstr) {
     const char *main_text = CorpusText(Mainstr);
-    EXPECT_EQ(InString(1, main_text, CorpusText(TestSubE)), 2421);
-    EXPECT_EQ(InString(1, main_text, CorpusText(TestSubD)), 2489);
-    EXPECT_EQ(InString(1, main_text, CorpusText(TestSubX)), 2487);
+    for (const MainstrCase &timed : kMainstrCases) {
+        EXPECT_EQ(InString(1, main_text, CorpusText(timed.pattern)),
+                  static_cast<int32_t>(timed.position));
+    }
 }
 
-// Three bytes past each NUL are the last before an inaccessible page; the texts' first bytes are
-// the first after one; an empty pattern's NUL is itself the last readable byte.
-TEST(InString, ReadsThreeBytesPastEachNulAndNothingBefore) {
+// The last bytes its row lets it read past each NUL are the last before an inaccessible page; the
+// texts' first bytes are the first after one; an empty pattern's NUL is itself the last readable
+// byte.
+TEST(InString, ReadsNoFurtherThanItsRowAllows) {
     GuardedMemory source_memory(4096);
     GuardedMemory pattern_memory(4096);
     for (const SearchRow &row : ClassicRows()) {
         const int32_t expected = row.offset == kNone ? 0 : static_cast<int32_t>(row.offset) + 1;
-        EXPECT_EQ(InString(1, source_memory.PlaceAtEnd(WithNul(row.source), kSlack),
-                           pattern_memory.PlaceAtEnd(WithNul(row.pattern), kSlack)),
+        EXPECT_EQ(InString(1, source_memory.PlaceAtEnd(WithNul(row.source), kBounds.PastSource()),
+                           pattern_memory.PlaceAtEnd(WithNul(row.pattern),
+                                                     kBounds.PastPattern(row.pattern))),
                   expected)
             << "source \"" << row.source << "\" pattern \"" << row.pattern << "\"";
-        EXPECT_EQ(InString(1, source_memory.PlaceAtStart(WithNul(row.source, kSlack)),
-                           pattern_memory.PlaceAtStart(WithNul(row.pattern, kSlack))),
-                  expected);
+        EXPECT_EQ(
+            InString(1,
+                     source_memory.PlaceAtStart(WithNul(row.source, kBounds.PastSource()),
+                                                kBounds.Before()),
+                     pattern_memory.PlaceAtStart(
+                         WithNul(row.pattern, kBounds.PastPattern(row.pattern)), kBounds.Before())),
+            expected);
     }
     const char *empty_pattern = pattern_memory.PlaceAtEnd(WithNul(""));
-    EXPECT_EQ(InString(2, source_memory.PlaceAtEnd(WithNul("abc"), kSlack), empty_pattern), 0);
+    EXPECT_EQ(
+        InString(2, source_memory.PlaceAtEnd(WithNul("abc"), kBounds.PastSource()), empty_pattern),
+        0);
 }
 
 // The model: the contract's checks in their order, then std::string_view::find.

@@ -1,6 +1,6 @@
 // InstrRef and TextLengthBytewise: the reference search's results in its three case modes, its
 // continuation from LastMatchPosition, the corpus cases it supplies the expected values for, and
-// its reads (1 byte past the source's NUL, 3 past the pattern's).
+// its reads, against the bounds of its row in the table of routines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "TestCorpus.h"
 #include "correctness_cases.h"
 #include "guarded_memory.h"
+#include "row_bounds.h"
 #include "search_test_texts.h"
 #include "searchlib.h"
 
@@ -20,14 +21,13 @@ namespace {
 using namespace search_test;
 using enum CorpusLabel;
 
-constexpr std::size_t kSourceSlack = 1;
-constexpr std::size_t kPatternSlack = 3;
+constexpr RowBounds kBounds{"InstrRef"};
 
 // Source and pattern each in an allocation of exactly the bytes InstrRef may read.
 struct Laid {
     Laid(std::string_view source_text, std::string_view pattern_text, std::size_t alignment = 0)
-        : source(WithNul(source_text, kSourceSlack), alignment),
-          pattern(WithNul(pattern_text, kPatternSlack), alignment) {}
+        : source(WithNul(source_text, kBounds.PastSource()), alignment),
+          pattern(WithNul(pattern_text, kBounds.PastPattern(pattern_text)), alignment) {}
     InstrRefResult Run(int32_t start, int32_t mode) const {
         return InstrRef(start, source.data(), pattern.data(), mode);
     }
@@ -179,7 +179,7 @@ TEST(InstrRef, GivesNoMatchForABeginBeyondTheNul) {
     GuardedMemory pattern_memory(4096);
     for (const std::string_view source : {"", "a", "ab", "abcdefghij"}) {
         const char *at = memory.PlaceAtEnd(WithNul(source));  // nothing readable after the NUL
-        const char *pattern = pattern_memory.PlaceAtEnd(WithNul("ab", kPatternSlack));
+        const char *pattern = pattern_memory.PlaceAtEnd(WithNul("ab"), kBounds.PastPattern("ab"));
         ExpectResult(InstrRef(0, at, pattern, 0), nullptr, 0);
         ExpectResult(InstrRef(static_cast<int32_t>(source.size()) + 2, at, pattern, 1), nullptr, 0);
     }
@@ -204,17 +204,19 @@ TEST(InstrRef, FoldsTheCorpusInModeOne) {
     ExpectResult(InstrRef(1, source, CorpusText(SmPat1), 1), nullptr, 0);
 }
 
-// The bytes at the bounds are the last before an inaccessible page: a read one further crashes.
-TEST(InstrRef, ReadsOneBytePastTheSourceAndThreePastThePattern) {
+// The last bytes its row lets it read past each NUL are the last before an inaccessible page: a
+// read one further crashes.
+TEST(InstrRef, ReadsNoFurtherPastTheNulsThanItsRowAllows) {
     GuardedMemory source_memory(4096);
     GuardedMemory pattern_memory(4096);
     const std::string_view sources[] = {"", "a", "xa", "xyzab", "abab", "aaaaaaaaaaab"};
     const std::string_view patterns[] = {"", "a", "b", "ab", "aB", "abc", "ba ", "aaab", "zzzzz"};
     for (const std::string_view source_text : sources) {
         for (const std::string_view pattern_text : patterns) {
-            const char *source = source_memory.PlaceAtEnd(WithNul(source_text), kSourceSlack, ' ');
-            const char *pattern =
-                pattern_memory.PlaceAtEnd(WithNul(pattern_text), kPatternSlack, 'a');
+            const char *source =
+                source_memory.PlaceAtEnd(WithNul(source_text), kBounds.PastSource(), ' ');
+            const char *pattern = pattern_memory.PlaceAtEnd(WithNul(pattern_text),
+                                                            kBounds.PastPattern(pattern_text), 'a');
             for (const int32_t mode : {0, 1, 2}) {
                 const std::size_t found =
                     pattern_text.empty() ? kNone : source_text.find(pattern_text);
@@ -233,9 +235,11 @@ TEST(InstrRef, ReadsOneBytePastTheSourceAndThreePastThePattern) {
 TEST(InstrRef, NeverReadsBeforeTheSourceOrThePattern) {
     GuardedMemory source_memory(4096);
     GuardedMemory pattern_memory(4096);
-    const char *source = source_memory.PlaceAtStart(WithNul("ab", 2));
+    const char *source =
+        source_memory.PlaceAtStart(WithNul("ab", kBounds.PastSource()), kBounds.Before());
     for (const std::string_view pattern_text : {"a", "ab", "b", "zz"}) {
-        const char *pattern = pattern_memory.PlaceAtStart(WithNul(pattern_text, kPatternSlack));
+        const char *pattern = pattern_memory.PlaceAtStart(
+            WithNul(pattern_text, kBounds.PastPattern(pattern_text)), kBounds.Before());
         const std::size_t found = std::string_view("ab").find(pattern_text);
         EXPECT_EQ(InstrRef(1, source, pattern, 1).position,
                   found == kNone ? 0u : static_cast<uint32_t>(found) + 1);
@@ -309,12 +313,14 @@ TEST(TextLengthBytewise, CountsTheBytesBeforeTheNul) {
     EXPECT_EQ(TextLengthBytewise("ab\0\x01\x01"), 2u);
 }
 
-TEST(TextLengthBytewise, ReadsNothingPastTheNulNorBeforeTheText) {
+TEST(TextLengthBytewise, ReadsNoFurtherThanItsRowAllows) {
+    constexpr RowBounds bounds{"TextLengthBytewise"};
     GuardedMemory memory(4096);
     for (std::size_t length = 0; length <= 9; ++length) {
         const std::string text(length, '\x80');
-        EXPECT_EQ(TextLengthBytewise(memory.PlaceAtEnd(WithNul(text))), length);
-        EXPECT_EQ(TextLengthBytewise(memory.PlaceAtStart(WithNul(text))), length);
+        EXPECT_EQ(TextLengthBytewise(memory.PlaceAtEnd(WithNul(text), bounds.PastSource())),
+                  length);
+        EXPECT_EQ(TextLengthBytewise(memory.PlaceAtStart(WithNul(text), bounds.Before())), length);
     }
 }
 

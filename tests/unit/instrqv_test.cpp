@@ -14,8 +14,10 @@
 
 #include "InstrQVEarlier.h"
 #include "TestCorpus.h"
+#include "conventions.h"
 #include "correctness_cases.h"
 #include "guarded_memory.h"
+#include "routine_table.h"
 #include "search_test_texts.h"
 #include "searchlib.h"
 
@@ -24,15 +26,14 @@ namespace {
 using namespace search_test;
 using enum CorpusLabel;
 
-using PairSearchFunction = uint32_t (*)(int32_t start, const char *source, const char *pattern,
-                                        int32_t mode);
-
+// A routine named as in the table of routines, whose row gives its read bounds.
 struct Routine {
     const char *name;
-    PairSearchFunction search;
+    routines::InstrQVFunction search;
 };
 
-// Every routine with InstrQV's contract: a new one is tested by adding its row.
+// Every routine with InstrQV's contract: a new one is tested by adding its row here and in the
+// table.
 const Routine kRoutines[] = {
     {"InstrQV", &InstrQV},
     {"InstrQVEarlier", &InstrQVEarlier},
@@ -41,10 +42,6 @@ const Routine kRoutines[] = {
 void PrintTo(const Routine &routine, std::ostream *out) {
     *out << routine.name;
 }
-
-constexpr std::size_t kSourceSlack = 16;  // bytes the routines may read past the source's NUL
-constexpr std::size_t kPatternStorage =
-    6;  // pattern bytes the pair path reads, whatever its length
 
 // The contract on std::string_view: the 1-based position of the first occurrence that lies before
 // the source's NUL, 0 for none and for an empty pattern.
@@ -60,67 +57,76 @@ uint32_t Position(std::size_t offset) {
     return offset == kNone ? 0 : static_cast<uint32_t>(offset + 1);
 }
 
-// How many bytes of a pattern's storage are read: bytes 0 to 5 on the pair path, however short
-// the pattern; up to its NUL when it is longer; bytes 0 and 1 for a one-byte pattern, byte 0 for
-// an empty one.
-std::size_t PatternExtent(std::size_t length) {
-    if (length <= 1) {
-        return length + 1;
-    }
-    return std::max(length + 1, kPatternStorage);
-}
-
-// A pattern's storage as far as it is read: the pattern, its NUL, then `pad` bytes.
-std::string PatternStorage(std::string_view pattern, char pad = '7') {
-    std::string bytes = WithNul(pattern);
-    bytes.resize(PatternExtent(pattern.size()), pad);
-    return bytes;
-}
-
-// Bytes a search must not take for part of the source, laid after its NUL: the pattern itself,
-// repeated, so that a read past the NUL taken for text shows as a false match.
-std::string Decoy(std::string_view pattern) {
-    std::string bytes;
-    while (bytes.size() < kSourceSlack) {
-        bytes += pattern.empty() ? std::string_view("Z") : pattern;
-    }
-    bytes.resize(kSourceSlack);
-    return bytes;
-}
-
-// A source with its NUL and the 16 bytes after it.
-std::string SourceStorage(std::string_view source, std::string_view after) {
-    std::string bytes = WithNul(source);
-    bytes += after.substr(0, kSourceSlack);
-    bytes.resize(source.size() + 1 + kSourceSlack, 'Z');
-    return bytes;
-}
-
-// One call laid out with exactly the bytes it may read: the source `alignment` bytes past a
-// 16-byte boundary with its NUL and 16 more bytes, the pattern's storage as far as it is read.
-struct Laid {
-    Laid(std::string_view source_text, std::string_view pattern_text, std::size_t alignment,
-         std::string_view after)
-        : source(SourceStorage(source_text, after), alignment),
-          pattern(PatternStorage(pattern_text), alignment) {}
-    Laid(std::string_view source_text, std::string_view pattern_text, std::size_t alignment)
-        : Laid(source_text, pattern_text, alignment, Decoy(pattern_text)) {}
-
-    uint32_t Run(const Routine &routine) const {
-        return routine.search(1, source.data(), pattern.data(), 0);
-    }
-
+// One call laid out with exactly the bytes it may read (PairSearch::Laid).
+struct LaidCall {
     ExactBuffer source;
     ExactBuffer pattern;
 };
 
+// The routine of the parameter, its texts laid out with the bytes that its row of the table of
+// routines lets it read, and no more.
 class PairSearch : public ::testing::TestWithParam<Routine> {
   protected:
+    const routines::Routine &Row() const { return routines::RoutineNamed(GetParam().name); }
+
+    // Bytes it may read past the source's NUL.
+    std::size_t SourceSlack() const { return Row().readsPastSource; }
+
+    // How many bytes of a pattern's storage are read: the pattern, its NUL and the bytes after
+    // them that the pair path reads, however short the pattern; but bytes 0 and 1 only for a
+    // one-byte pattern, byte 0 for an empty one.
+    std::size_t PatternExtent(std::size_t length) const {
+        if (length <= 1) {
+            return length + 1;
+        }
+        return length + 1 + routines::PatternReadableAfter(Row(), length);
+    }
+
+    // A pattern's storage as far as it is read: the pattern, its NUL, then `pad` bytes.
+    std::string PatternStorage(std::string_view pattern, char pad = '7') const {
+        std::string bytes = WithNul(pattern);
+        bytes.resize(PatternExtent(pattern.size()), pad);
+        return bytes;
+    }
+
+    // Bytes a search must not take for part of the source, laid after its NUL: the pattern
+    // itself, repeated, so that a read past the NUL taken for text shows as a false match.
+    std::string Decoy(std::string_view pattern) const {
+        std::string bytes;
+        while (bytes.size() < SourceSlack()) {
+            bytes += pattern.empty() ? std::string_view("Z") : pattern;
+        }
+        bytes.resize(SourceSlack());
+        return bytes;
+    }
+
+    // A source with its NUL and the bytes after it that may be read, taken from `after`.
+    std::string SourceStorage(std::string_view source, std::string_view after) const {
+        std::string bytes = WithNul(source);
+        bytes += after.substr(0, SourceSlack());
+        bytes.resize(source.size() + 1 + SourceSlack(), 'Z');
+        return bytes;
+    }
+
+    // The source `alignment` bytes past a 16-byte boundary with its NUL and the bytes `after` it
+    // that may be read, the pattern's storage as far as it is read.
+    LaidCall Laid(std::string_view source_text, std::string_view pattern_text,
+                  std::size_t alignment, std::string_view after) const {
+        return {ExactBuffer(SourceStorage(source_text, after), alignment),
+                ExactBuffer(PatternStorage(pattern_text), alignment)};
+    }
+    LaidCall Laid(std::string_view source_text, std::string_view pattern_text,
+                  std::size_t alignment) const {
+        return Laid(source_text, pattern_text, alignment, Decoy(pattern_text));
+    }
+
     uint32_t Search(const char *source, const char *pattern, int32_t start = 1,
                     int32_t mode = 0) const {
         return GetParam().search(start, source, pattern, mode);
     }
-    uint32_t Search(const Laid &laid) const { return laid.Run(GetParam()); }
+    uint32_t Search(const LaidCall &laid) const {
+        return Search(laid.source.data(), laid.pattern.data());
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Routines, PairSearch, ::testing::ValuesIn(kRoutines),
@@ -176,15 +182,18 @@ TEST_P(PairSearch, IgnoresStartAndMode) {
     }
 }
 
-// Each corpus case again with its source copied to every offset from a 16-byte boundary, the 16
-// corpus bytes after its NUL (decoys included) coming along, and its pattern's storage copied as
-// far as it is read.
+// Each corpus case again with its source copied to every offset from a 16-byte boundary, the
+// corpus bytes after its NUL that may be read (decoys included) coming along, and its pattern's
+// storage copied as far as it is read.
 TEST_P(PairSearch, GivesTheSameCorpusResultsAtEverySourceAlignment) {
     for (const CorrectnessCase &c : AllCorpusCases()) {
         const char *source = CorpusText(c.source);
         const char *pattern = CorpusText(c.pattern);
         const std::size_t source_length = std::strlen(source);
-        const std::string_view source_bytes(source, source_length + 1 + kSourceSlack);
+        // Past what the corpus holds after a text, the pattern's first byte.
+        std::string source_bytes(
+            source, source_length + 1 + std::min(SourceSlack(), kCorpusTrailingBytes - 1));
+        source_bytes.resize(source_length + 1 + SourceSlack(), pattern[0]);
         const std::string_view pattern_bytes(pattern, PatternExtent(std::strlen(pattern)));
         for (std::size_t alignment = 0; alignment < 16; ++alignment) {
             const ExactBuffer laid_source(source_bytes, alignment);
@@ -301,8 +310,9 @@ TEST_P(PairSearch, AgreesWithThePlainModelOnRandomTexts) {
             const std::string source = random.Text(0, long_texts ? 400 : 70);
             const std::string pattern = random.PatternFor(source, 0, long_texts ? 40 : 12);
             // After the NUL: the pattern itself, or more text of the same alphabet.
-            const std::string after =
-                random.Number(0, 1) == 0 ? Decoy(pattern) : random.Text(16, 16);
+            const std::string after = random.Number(0, 1) == 0
+                                          ? Decoy(pattern)
+                                          : random.Text(SourceSlack(), SourceSlack());
             const std::size_t alignment = random.Number(0, 15);
             const uint32_t expected = Model(source, pattern);
             ASSERT_EQ(Search(Laid(source, pattern, alignment, after)), expected)
@@ -323,7 +333,7 @@ std::size_t BytesReadPastTheNul(std::size_t alignment, std::size_t length) {
 // Pattern lengths 2 to 33; sources up to 65 bytes made of the pattern's beginning repeated, so
 // that every piece is a candidate that fails only at the pattern's last byte, the only one that
 // holds it; the pattern at every position, and nowhere; every alignment. Each source's storage
-// ends at the last byte a search reads, not at the 16 the contract allows.
+// ends at the last byte a search reads, not at the bound of its row.
 TEST_P(PairSearch, FindsTheMatchAtEveryPositionOfShortSources) {
     const std::string digits = "X6789012345678901234567890123456";
     for (std::size_t length = 2; length <= 33; ++length) {
@@ -385,10 +395,10 @@ const char *const kGuardPatterns[] = {"",
                                       "\xff\x80q",
                                       "X6789012345678901234"};
 
-// The byte 16 past the source's NUL is the last before an inaccessible page, and the pattern's
-// storage ends where its reads end: a read one byte further is a crash. The lengths run over
-// every offset of the source from a 16-byte boundary.
-TEST_P(PairSearch, ReadsNoMoreThan16BytesPastTheSourceNul) {
+// The last byte the row lets it read past the source's NUL is the last before an inaccessible
+// page, and the pattern's storage ends where its reads end: a read one byte further is a crash.
+// The lengths run over every offset of the source from a 16-byte boundary.
+TEST_P(PairSearch, ReadsNoFurtherPastTheSourceNulThanItsRowAllows) {
     GuardedMemory source_memory(8192);
     GuardedMemory pattern_memory(4096);
     for (const char *pattern_text : kGuardPatterns) {
@@ -397,7 +407,7 @@ TEST_P(PairSearch, ReadsNoMoreThan16BytesPastTheSourceNul) {
         for (std::size_t size = 0; size <= 100; ++size) {
             for (const std::string &source : GuardSources(pattern, size)) {
                 const char *source_at =
-                    source_memory.PlaceAtEnd(WithNul(source), kSourceSlack, pattern[0]);
+                    source_memory.PlaceAtEnd(WithNul(source), SourceSlack(), pattern[0]);
                 EXPECT_EQ(Search(source_at, pattern_at), Model(source, pattern))
                     << "source \"" << source << "\" pattern \"" << pattern << "\"";
             }
@@ -410,10 +420,12 @@ TEST_P(PairSearch, NeverReadsBeforeTheSourceOrThePattern) {
     GuardedMemory pattern_memory(4096);
     for (const char *pattern_text : kGuardPatterns) {
         const std::string pattern(pattern_text);
-        const char *pattern_at = pattern_memory.PlaceAtStart(PatternStorage(pattern));
+        const char *pattern_at =
+            pattern_memory.PlaceAtStart(PatternStorage(pattern), Row().readsBefore);
         for (std::size_t size = 0; size <= 40; ++size) {
             for (const std::string &source : GuardSources(pattern, size)) {
-                const char *source_at = source_memory.PlaceAtStart(WithNul(source, kSourceSlack));
+                const char *source_at =
+                    source_memory.PlaceAtStart(WithNul(source, SourceSlack()), Row().readsBefore);
                 EXPECT_EQ(Search(source_at, pattern_at), Model(source, pattern))
                     << "source \"" << source << "\" pattern \"" << pattern << "\"";
             }

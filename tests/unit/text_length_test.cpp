@@ -4,8 +4,11 @@
 
 #include "TextLength.h"
 #include "guarded_memory.h"
+#include "row_bounds.h"
 
 namespace {
+
+constexpr search_test::RowBounds kBounds{"TextLength"};
 
 // The byte values a text may hold, 0x01 and 0x80 to 0xFF among them, for texts of every length.
 std::string TextOfLength(std::size_t length, unsigned seed) {
@@ -46,13 +49,15 @@ TEST(TextLength, IgnoresFlagsAboveTheFirstNul) {
 
 // The last byte the routine may read is the last byte before an inaccessible page: a read one
 // byte further is a crash, not a silent pass. The extent is a whole number of words from the
-// text's first byte, so the start's alignment does not change where the reads end.
+// text's first byte, so the start's alignment does not change where the reads end; it lies
+// within the bound of TextLength's row, which the callers of the table lay texts out by.
 TEST(TextLength, ReadsNoFurtherThanTheWordHoldingTheNul) {
     GuardedMemory memory(4096);
     for (std::size_t length = 0; length <= 8; ++length) {
         std::string text = TextOfLength(length, static_cast<unsigned>(length));
         text.push_back('\0');
         const std::size_t slack = ReadExtent(length) - text.size();
+        EXPECT_LE(slack, kBounds.PastSource()) << "length " << length;
         EXPECT_EQ(TextLength(memory.PlaceAtEnd(text, slack, '\x01')), length);
     }
 }
@@ -61,8 +66,8 @@ TEST(TextLength, NeverReadsBeforeTheText) {
     GuardedMemory memory(4096);
     for (std::size_t length = 0; length <= 8; ++length) {
         std::string text = TextOfLength(length, 3);
-        text.append(4, '\0');
-        EXPECT_EQ(TextLength(memory.PlaceAtStart(text)), length);
+        text.append(kBounds.PastSource() + 1, '\0');
+        EXPECT_EQ(TextLength(memory.PlaceAtStart(text, kBounds.Before())), length);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "InstrQVEarlier.h"
+#include "mainstr_cases.h"
 #include "mainstr_timings.h"
 #include "run_values.h"
 #include "searchlib.h"
@@ -35,43 +37,58 @@ struct ExpectedTiming {
     int64_t found;  // BM and BMRavDB a 0-based offset (BM -1 for none), the others a position
 };
 
-// The 15 timings on Mainstr that both programs run, with instr_qv as the InstrQV routine timed.
+// The lines of the timings on Mainstr, written out here on their own: one per case of
+// kMainstrCases, in its order.
+inline constexpr const char *kBMRavDBLines[] = {
+    "\tBMRavDB, addr Mainstr, addr TestSubEx, (SIZEOF TestSubEx)-1\r\n",
+    "\tBMRavDB, addr Mainstr, addr TestSubDx, (SIZEOF TestSubDx)-1\r\n",
+    "\tBMRavDB, addr Mainstr, addr TestSubXx, (SIZEOF TestSubXx)-1\r\n",
+};
+inline constexpr const char *kInStringLines[] = {
+    "\tInString, 1, addr Mainstr, addr TestSubE\r\n",
+    "\tInString, 1, addr Mainstr, addr TestSubD\r\n",
+    "\tInString, 1, addr Mainstr, addr TestSubX\r\n",
+};
+inline constexpr const char *kInstrQVLines[] = {
+    "\tInstrQV, 1, addr Mainstr, addr TestSubE, 0\r\n",
+    "\tInstrQV, 1, addr Mainstr, addr TestSubD, 0\r\n",
+    "\tInstrQV, 1, addr Mainstr, addr TestSubX, 0\r\n",
+};
+static_assert(std::size(kBMRavDBLines) == kMainstrCases.size());
+
+// The 15 timings on Mainstr that both programs run, with instr_qv as the InstrQV routine timed:
+// a group of BMRavDB on the eight-byte forms, one of InString, then three runs of InstrQV per
+// pattern, each run ending with an empty line. What the timed calls give is the case's position
+// (BMRavDB's 0-based offset one less).
 inline std::vector<ExpectedTiming> MainstrRows(Routine instr_qv) {
-    using enum CorpusLabel;
     using enum TimingEnd;
-    const char *const qv_e = "\tInstrQV, 1, addr Mainstr, addr TestSubE, 0\r\n";
-    const char *const qv_d = "\tInstrQV, 1, addr Mainstr, addr TestSubD, 0\r\n";
-    const char *const qv_x = "\tInstrQV, 1, addr Mainstr, addr TestSubX, 0\r\n";
-    return {
-        {Routine::BMRavDB, TestSubEx, 10000,
-         "\tBMRavDB, addr Mainstr, addr TestSubEx, (SIZEOF TestSubEx)-1\r\n", None, nullptr, 2420},
-        {Routine::BMRavDB, TestSubDx, 10000,
-         "\tBMRavDB, addr Mainstr, addr TestSubDx, (SIZEOF TestSubDx)-1\r\n", None, nullptr, 2488},
-        {Routine::BMRavDB, TestSubXx, 10000,
-         "\tBMRavDB, addr Mainstr, addr TestSubXx, (SIZEOF TestSubXx)-1\r\n", GroupAverage,
-         &AvgBMRavDB, 2486},
-        {Routine::InString, TestSubE, 10000, "\tInString, 1, addr Mainstr, addr TestSubE\r\n", None,
-         nullptr, 2421},
-        {Routine::InString, TestSubD, 10000, "\tInString, 1, addr Mainstr, addr TestSubD\r\n", None,
-         nullptr, 2489},
-        {Routine::InString, TestSubX, 10000, "\tInString, 1, addr Mainstr, addr TestSubX\r\n",
-         GroupAverage, &AvgInString, 2487},
-        {instr_qv, TestSubE, 200000, qv_e, None, nullptr, 2421},
-        {instr_qv, TestSubE, 200000, qv_e, None, nullptr, 2421},
-        {instr_qv, TestSubE, 200000, qv_e, BlankLine, nullptr, 2421},
-        {instr_qv, TestSubD, 200000, qv_d, None, nullptr, 2489},
-        {instr_qv, TestSubD, 200000, qv_d, None, nullptr, 2489},
-        {instr_qv, TestSubD, 200000, qv_d, BlankLine, nullptr, 2489},
-        {instr_qv, TestSubX, 200000, qv_x, None, nullptr, 2487},
-        {instr_qv, TestSubX, 200000, qv_x, None, nullptr, 2487},
-        {instr_qv, TestSubX, 200000, qv_x, BlankLine, nullptr, 2487},
-    };
+    std::vector<ExpectedTiming> rows;
+    const std::size_t last = kMainstrCases.size() - 1;
+    for (std::size_t i = 0; i <= last; ++i) {
+        const MainstrCase &timed = kMainstrCases[i];
+        rows.push_back({Routine::BMRavDB, timed.eightByteForm, 10000, kBMRavDBLines[i],
+                        i == last ? GroupAverage : None, i == last ? &AvgBMRavDB : nullptr,
+                        timed.position - 1});
+    }
+    for (std::size_t i = 0; i <= last; ++i) {
+        const MainstrCase &timed = kMainstrCases[i];
+        rows.push_back({Routine::InString, timed.pattern, 10000, kInStringLines[i],
+                        i == last ? GroupAverage : None, i == last ? &AvgInString : nullptr,
+                        timed.position});
+    }
+    for (std::size_t i = 0; i <= last; ++i) {
+        for (const TimingEnd end : {None, None, BlankLine}) {
+            rows.push_back({instr_qv, kMainstrCases[i].pattern, 200000, kInstrQVLines[i], end,
+                            nullptr, kMainstrCases[i].position});
+        }
+    }
+    return rows;
 }
 
-using BMCall = FixedCall<int32_t, int32_t, const char *, int32_t, const char *, int32_t>;
-using BMRavDBCall = FixedCall<uint32_t, const char *, const char *, int32_t>;
-using InStringCall = FixedCall<int32_t, int32_t, const char *, const char *>;
-using PositionCall = FixedCall<uint32_t, int32_t, const char *, const char *, int32_t>;
+using BMCall = FixedCallOf<routines::BMFunction>;
+using BMRavDBCall = FixedCallOf<routines::BMRavDBFunction>;
+using InStringCall = FixedCallOf<routines::InStringFunction>;
+using PositionCall = FixedCallOf<routines::InstrQVFunction>;
 
 // The call as the routine's own signature, or a failure naming what was expected.
 template <typename Fixed, typename Function>
