@@ -1,0 +1,261 @@
+#include "correctness.h"
+
+#include <memory>
+
+#include "isolation.h"
+#include "model.h"
+#include "placement.h"
+
+namespace {
+
+enum ReportCode : uint32_t { kWrongResult = 1, kCrash = 2 };
+enum Region : int64_t { kElsewhere = 0, kSource = 1, kPattern = 2 };
+
+// The source's start alignment when the case leaves it free: the cases of a set go through all
+// 64 in turn, the pattern's alignments in another order.
+std::size_t SourceAlignment(const TextCase &c, std::size_t index) {
+    return c.alignment >= 0 ? static_cast<std::size_t>(c.alignment) : index % 64;
+}
+std::size_t PatternAlignment(const TextCase &c, std::size_t index) {
+    return c.pattern_alignment >= 0 ? static_cast<std::size_t>(c.pattern_alignment)
+                                    : (index / 64 * 7 + index) % 64;
+}
+
+routines::Search SearchOf(const TextCase &c) {
+    return {c.source.data(), c.source.size(), c.pattern.data(), c.pattern.size()};
+}
+
+int64_t ExpectedFor(const Subject &subject, const routines::Search &search) {
+    return routines::Expected(subject.row.result, search, routines::ModelFind(search));
+}
+
+// Which text a faulting address lies at or near, and its offset from that text's first byte.
+void Locate(const routines::Search &s, std::size_t margin, uintptr_t address, StepReport *r) {
+    const auto near = [&](const char *text, std::size_t length) {
+        const auto first = reinterpret_cast<uintptr_t>(text);
+        return address + margin + 64 >= first && address <= first + length + margin + 64;
+    };
+    if (near(s.text, s.length)) {
+        r->values[2] = kSource;
+        r->values[3] = static_cast<int64_t>(address - reinterpret_cast<uintptr_t>(s.text));
+    } else if (near(s.pattern, s.patternLength)) {
+        r->values[2] = kPattern;
+        r->values[3] = static_cast<int64_t>(address - reinterpret_cast<uintptr_t>(s.pattern));
+    } else {
+        r->values[2] = kElsewhere;
+        r->values[3] = static_cast<int64_t>(address);
+    }
+}
+
+std::string WhereText(int64_t region, int64_t offset) {
+    const auto relative = [offset](const char *text) {
+        return std::string(text) + (offset < 0 ? " - " : " + ") +
+               std::to_string(offset < 0 ? -offset : offset);
+    };
+    if (region == kSource) {
+        return "reading source" + relative("");
+    }
+    if (region == kPattern) {
+        return "reading pattern" + relative("");
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "at address %#llx", static_cast<unsigned long long>(offset));
+    return text;
+}
+
+std::size_t InputSize(const TextCase &c) {
+    return c.source.size() + c.pattern.size();
+}
+
+// The inputs one step smaller: a run of bytes (half, a quarter, ... one byte) cut from the source
+// or from the pattern, biggest cuts first. Placement alignments stay those of the input.
+std::vector<TextCase> SmallerInputs(const TextCase &input) {
+    std::vector<TextCase> smaller;
+    for (int which = 0; which < 2; ++which) {
+        const std::string &text = which == 0 ? input.source : input.pattern;
+        for (std::size_t cut = text.size(); cut >= 1; cut /= 2) {
+            for (std::size_t at = 0; at + cut <= text.size(); at += cut) {
+                TextCase c = input;
+                (which == 0 ? c.source : c.pattern).erase(at, cut);
+                smaller.push_back(std::move(c));
+            }
+        }
+    }
+    return smaller;
+}
+
+CaseSet ListSet(std::string name, std::shared_ptr<const std::vector<TextCase>> list) {
+    CaseSet set;
+    set.name = std::move(name);
+    set.count = list->size();
+    set.at = [list](std::size_t i) { return (*list)[i]; };
+    return set;
+}
+
+// Cuts the input of a wrong result or a crash down while it fails the same way.
+Failure Shrink(const Subject &subject, Failure failure, double timeout_seconds) {
+    if (failure.kind == FailureKind::TimedOut) {
+        return failure;  // every try would cost a whole time-out
+    }
+    for (int round = 0; round < 1000; ++round) {
+        auto candidates =
+            std::make_shared<const std::vector<TextCase>>(SmallerInputs(failure.input));
+        if (candidates->empty()) {
+            break;
+        }
+        std::optional<CaseFailure> found;
+        RunCaseSet(
+            subject, ListSet("smaller inputs", candidates), timeout_seconds,
+            [&](const CaseFailure &f) {
+                if (f.failure.kind == failure.kind && (!found || f.index < found->index)) {
+                    found = f;
+                }
+            },
+            nullptr);
+        if (!found) {
+            break;
+        }
+        const std::string set = failure.set;
+        failure = found->failure;
+        failure.set = set;
+        failure.input = (*candidates)[found->index];
+    }
+    return failure;
+}
+
+}  // namespace
+
+const char *FailureKindName(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::WrongResult: return "wrong result";
+        case FailureKind::Crash: return "crash";
+        case FailureKind::TimedOut: return "time-out";
+    }
+    return "failure";
+}
+
+void KeepSmallest(std::vector<Failure> *kept, const Failure &failure) {
+    for (Failure &k : *kept) {
+        if (k.kind == failure.kind) {
+            if (InputSize(failure.input) < InputSize(k.input)) {
+                k = failure;
+            }
+            return;
+        }
+    }
+    kept->push_back(failure);
+}
+
+SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout_seconds,
+                      const std::function<void(const CaseFailure &)> &on_failure,
+                      Progress *progress) {
+    SetOutcome outcome;
+    outcome.name = set.name;
+    outcome.count = set.count;
+    const std::size_t margin = TextMargin(subject);
+    TextPlacement placement(margin, EndsAtNul(subject));
+    routines::Search current{};
+    int64_t current_expected = 0;
+
+    IsolatedRun run;
+    run.count = set.count;
+    run.timeout_seconds = timeout_seconds;
+    run.run = [&](std::size_t i) {
+        const TextCase c = set.at(i);
+        current = placement.Place(c, SourceAlignment(c, i), PatternAlignment(c, i));
+        current_expected = ExpectedFor(subject, current);
+        const int64_t actual = CallSubject(subject, current);
+        if (actual != current_expected) {
+            StepReport report;
+            report.step = i;
+            report.code = kWrongResult;
+            report.values[0] = current_expected;
+            report.values[1] = actual;
+            SendStepReport(report);
+        }
+    };
+    run.on_fault = [&](std::size_t i, int signal, uintptr_t address) {
+        StepReport report;
+        report.step = i;
+        report.code = kCrash;
+        report.signal = signal;
+        report.values[0] = current_expected;
+        Locate(current, margin, address, &report);
+        SendStepReport(report);
+    };
+    run.on_report = [&](const StepReport &report) {
+        CaseFailure f;
+        f.index = report.step;
+        f.failure.expected = report.values[0];
+        if (report.code == kWrongResult) {
+            f.failure.kind = FailureKind::WrongResult;
+            f.failure.actual = report.values[1];
+        } else {
+            f.failure.kind = FailureKind::Crash;
+            f.failure.signal = report.signal;
+            f.failure.where = WhereText(report.values[2], report.values[3]);
+        }
+        ++outcome.failed;
+        on_failure(f);
+    };
+    run.on_lost = [&](std::size_t i, LostHow how, int signal) {
+        CaseFailure f;
+        f.index = i;
+        const TextCase c = set.at(i);
+        f.failure.expected = ExpectedFor(subject, SearchOf(c));
+        if (how == LostHow::TimedOut) {
+            f.failure.kind = FailureKind::TimedOut;
+        } else {
+            f.failure.kind = FailureKind::Crash;
+            f.failure.signal = signal;
+            f.failure.where = signal != 0 ? "the process died" : "the process ended itself";
+        }
+        ++outcome.failed;
+        on_failure(f);
+    };
+    if (progress != nullptr) {
+        run.on_progress = [&](std::size_t begun) { progress->Show(set.name, begun, set.count); };
+    }
+    const IsolatedRunEnd end = RunIsolated(run);
+    if (end.stopped) {
+        outcome.stopped = true;
+        outcome.not_run = set.count - end.last_step;
+    }
+    return outcome;
+}
+
+CorrectnessOutcome RunCorrectness(const Subject &subject, const Options &options,
+                                  Progress *progress) {
+    const bool quick = options.quick;
+    const bool with_nul = !EndsAtNul(subject);
+    std::vector<CaseSet> sets;
+    sets.push_back(SearchbedCases());
+    sets.push_back(ExhaustiveCases("ab", quick ? 9 : 11, quick ? 5 : 6));
+    sets.push_back(ExhaustiveCases("abc", quick ? 6 : 7, quick ? 3 : 4));
+    sets.push_back(PitfallCases(with_nul));
+    sets.push_back(RandomCases(options.seed, quick ? 20000 : 200000, with_nul));
+    const double timeout = quick ? 1.0 : 2.0;
+
+    CorrectnessOutcome outcome;
+    for (const CaseSet &set : sets) {
+        outcome.sets.push_back(RunCaseSet(
+            subject, set, timeout,
+            [&](const CaseFailure &f) {
+                Failure failure = f.failure;
+                failure.set = set.name;
+                failure.input = set.at(f.index);
+                failure.input.alignment = static_cast<int>(SourceAlignment(failure.input, f.index));
+                failure.input.pattern_alignment =
+                    static_cast<int>(PatternAlignment(failure.input, f.index));
+                KeepSmallest(&outcome.first_of_kind, failure);
+            },
+            progress));
+    }
+    for (Failure &failure : outcome.first_of_kind) {
+        failure = Shrink(subject, failure, timeout);
+    }
+    if (progress != nullptr) {
+        progress->Clear();
+    }
+    return outcome;
+}

@@ -1,0 +1,69 @@
+#ifndef SEARCHCHECK_CORRECTNESS_H
+#define SEARCHCHECK_CORRECTNESS_H
+
+// The correctness phase: the routine against the plain model on every case set, each case in a
+// child process (isolation.h). Of each kind of failure the smallest input is kept and, for a
+// wrong result or a crash, made smaller still while it keeps failing the same way.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "case_sets.h"
+#include "options.h"
+#include "progress.h"
+#include "subject.h"
+
+enum class FailureKind : uint8_t { WrongResult, Crash, TimedOut };
+inline constexpr std::size_t kFailureKinds = 3;
+
+const char *FailureKindName(FailureKind kind);
+
+struct Failure {
+    FailureKind kind = FailureKind::WrongResult;
+    std::string set;  // the case set it was found in
+    TextCase input;
+    int64_t expected = 0;
+    int64_t actual = 0;  // for a wrong result
+    int signal = 0;      // for a crash
+    std::string where;   // for a crash: "source + 5", "pattern - 1", or an address
+};
+
+struct SetOutcome {
+    std::string name;
+    std::size_t count = 0;
+    std::size_t failed = 0;
+    bool stopped = false;  // left unfinished after too many time-outs
+    std::size_t not_run = 0;
+};
+
+struct CorrectnessOutcome {
+    std::vector<SetOutcome> sets;
+    std::vector<Failure> first_of_kind;  // one per kind that occurred, smallest input
+    bool passed() const { return first_of_kind.empty(); }
+};
+
+// One failing case as the child reports it.
+struct CaseFailure {
+    std::size_t index = 0;
+    Failure failure;  // kind, expected, actual, signal, where; input filled in by the checker
+};
+
+// Runs every case of set on the routine, each where a fault or time-out is caught; on_failure
+// gets each failure (in the checker). Returns the set's outcome.
+SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout_seconds,
+                      const std::function<void(const CaseFailure &)> &on_failure,
+                      Progress *progress);
+
+// The correctness phase over all case sets (smaller sweeps with options.quick).
+CorrectnessOutcome RunCorrectness(const Subject &subject, const Options &options,
+                                  Progress *progress);
+
+// Adds the failures of another phase (the timed cases) to the outcome, keeping the smallest of
+// each kind.
+void KeepSmallest(std::vector<Failure> *kept, const Failure &failure);
+
+#endif

@@ -1,0 +1,195 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+uint64_t ParseNumber(std::string_view option, const std::string &text, uint64_t largest) {
+    const bool digits_only =
+        !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    errno = 0;
+    const unsigned long long value = digits_only ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+    if (!digits_only || errno == ERANGE || value > largest) {
+        throw UsageError("bad number for " + std::string(option) + ": '" + text +
+                         "' (a whole number from 0 to " + std::to_string(largest) + ")");
+    }
+    return value;
+}
+
+// The largest read bound taken: the checker lays out this many readable bytes around the texts.
+constexpr uint64_t kLargestBound = 4096;
+
+}  // namespace
+
+Options ParseOptions(int argc, char **argv) {
+    Options options;
+    std::vector<std::string> operands;
+    bool like_given = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool has_inline_value = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (const auto eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.resize(eq);
+                has_inline_value = true;
+            }
+        }
+        const auto take_value = [&]() -> std::string {
+            if (has_inline_value) {
+                return value;
+            }
+            if (i + 1 >= argc) {
+                throw UsageError("option " + arg + " needs a value");
+            }
+            return argv[++i];
+        };
+        const auto no_value = [&] {
+            if (has_inline_value) {
+                throw UsageError("option " + arg + " takes no value");
+            }
+        };
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        }
+        if (arg == "--version") {
+            options.version = true;
+            return options;
+        }
+        if (arg == "--like") {
+            options.like = take_value();
+            like_given = true;
+        } else if (arg == "--may-read-past") {
+            options.may_read_past = ParseNumber(arg, take_value(), kLargestBound);
+        } else if (arg == "--may-read-past-pattern") {
+            options.may_read_past_pattern = ParseNumber(arg, take_value(), kLargestBound);
+        } else if (arg == "--may-read-pattern-storage") {
+            options.may_read_pattern_storage = ParseNumber(arg, take_value(), kLargestBound);
+        } else if (arg == "--seed") {
+            options.seed = ParseNumber(arg, take_value(), UINT64_MAX);
+        } else if (arg == "--quick") {
+            no_value();
+            options.quick = true;
+        } else if (arg == "--no-timing") {
+            no_value();
+            options.timing = false;
+        } else if (arg == "--json") {
+            options.json_path = take_value();
+            if (options.json_path.empty()) {
+                throw UsageError("option --json needs a file name");
+            }
+        } else if (arg == "--") {
+            for (++i; i < argc; ++i) {
+                operands.emplace_back(argv[i]);
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw UsageError("unknown option " + arg);
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.size() != 2) {
+        throw UsageError(operands.size() < 2 ? "missing LIBRARY or SYMBOL"
+                                             : "too many operands: only LIBRARY and SYMBOL");
+    }
+    options.library = operands[0];
+    options.symbol = operands[1];
+    if (!like_given) {
+        throw UsageError("missing --like memmem|strstr|InstrQV");
+    }
+    if (options.like != "memmem" && options.like != "strstr" && options.like != "InstrQV") {
+        throw UsageError("unknown --like '" + options.like + "' (memmem, strstr or InstrQV)");
+    }
+    return options;
+}
+
+const char *HelpText() {
+    return R"(NAME
+    searchcheck - check and time a substring search of your own
+
+SYNOPSIS
+    searchcheck [options] LIBRARY SYMBOL --like memmem|strstr|InstrQV
+
+DESCRIPTION
+    Loads SYMBOL from the shared library LIBRARY (a path, or a name the dynamic loader finds,
+    such as libc.so.6) and tells three things about it: whether it finds what a plain search
+    finds, which memory it reads beyond its texts, and how fast it is next to InstrQV, the C
+    library's strstr and memmem, and std::string_view::find.
+
+    Every call of the routine runs in a child process: a crash or an endless loop becomes a
+    reported failure with its input, and the check goes on.
+
+    Correctness
+        searchbed's 43 cases; every source and pattern up to small lengths over the alphabets
+        "ab" and "abc"; a table of the inputs where fast searches go wrong (a match at the last
+        place, a pattern as long as the source or one byte longer, bytes 0x80 to 0xFF, a first
+        pair split across a 16-byte boundary, misses on the last byte, periodic texts, patterns
+        of 1 to 500 bytes, empty texts); random cases against a plain search. The first failure
+        of each kind is shown as the smallest input found, in hex and as escaped text, with the
+        expected and the actual result and a line of C that repeats it.
+
+    Read reach
+        Each text is placed with an unreadable page at every distance 0 to 64 past its end (its
+        NUL, for strstr and InstrQV) and right before it, at every start alignment 0 to 63. The
+        reach is the largest distance past a bound at which a read was seen. A guard page sees
+        only the reads that cross into it; where the processor's debug registers can be used
+        (Linux perf_event_open, hardware watchpoints), every read of the 64 bytes on each side
+        of each text is seen as well, and that exact reach is shown too.
+
+    Speed
+        Cycles per call (serialised time-stamp counter, the empty loop taken off, the least of
+        several repeats) on searchbed's three timed cases on Mainstr and on the real texts of
+        the comparison benchmark where they are installed, per byte and as a ratio to the best.
+
+CALLING CONVENTIONS (--like)
+    memmem   const void *f(const void *hay, size_t n, const void *needle, size_t m)
+             address of the first match or null; an empty needle matches at hay.
+    strstr   const char *f(const char *source, const char *pattern)
+             address of the first match or null; an empty pattern matches at source.
+    InstrQV  uint32_t f(int32_t start, const char *source, const char *pattern, int32_t mode)
+             called with start 1 and mode 0; 1-based position, 0 for none and for an empty
+             pattern.
+
+OPTIONS
+    --like memmem|strstr|InstrQV
+        The routine's calling convention (required).
+    --may-read-past N
+        Bytes past the source's end (memmem) or NUL (strstr, InstrQV) the routine may read.
+        Default 0.
+    --may-read-past-pattern N
+        Bytes past the pattern's end or NUL it may read. Default 0.
+    --may-read-pattern-storage N
+        The first N bytes of the pattern's storage it may read, whatever the pattern's length
+        (InstrQV reads six: give 6 rather than a --may-read-past-pattern that would allow six
+        bytes past every pattern). Default 0.
+        Nothing before either text may ever be read.
+    --seed S
+        Seed of the random cases (default 1); the same seed gives the same cases.
+    --quick
+        A shorter run of a few seconds: smaller sweeps, fewer random cases and repeats.
+    --no-timing
+        Leave out the speed phase.
+    --json FILE
+        Also write the whole result to FILE as JSON (written when the run is complete).
+    --help
+        This text.
+    --version
+        The version of searchcheck.
+
+EXIT STATUS
+    0   every check passed and the reach is within the declared bounds
+    1   a check failed, or the routine read beyond its declared bounds
+    2   a usage or loading error: nothing else is written
+
+EXAMPLES
+    searchcheck libc.so.6 memmem --like memmem --quick
+    searchcheck ./libmysearch.so my_strstr --like strstr
+    searchcheck libsearchlib.so InstrQV --like InstrQV --may-read-past 16 \
+                --may-read-pattern-storage 6
+)";
+}

@@ -1,0 +1,39 @@
+#ifndef SEARCHCHECK_OPTIONS_H
+#define SEARCHCHECK_OPTIONS_H
+
+// searchcheck's command line.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+struct Options {
+    std::string library;
+    std::string symbol;
+    std::string like;  // memmem, strstr or InstrQV
+    // The routine's declared read bounds: bytes past the source's end or NUL, past the pattern's,
+    // and the first bytes of the pattern's storage it may read whatever the pattern's length.
+    std::size_t may_read_past = 0;
+    std::size_t may_read_past_pattern = 0;
+    std::size_t may_read_pattern_storage = 0;
+    uint64_t seed = 1;
+    bool quick = false;
+    bool timing = true;
+    std::string json_path;  // empty: no JSON file
+    bool help = false;
+    bool version = false;
+};
+
+// A command line that cannot be run; what() is the message for standard error.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError. --help and --version end the parse (the rest is not checked).
+Options ParseOptions(int argc, char **argv);
+
+// The manual page printed by --help.
+const char *HelpText();
+
+#endif

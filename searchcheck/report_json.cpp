@@ -1,0 +1,157 @@
+// The JSON file of --json: the whole result, the texts of failing inputs in hex.
+#include <cstdio>
+
+#include "check_result.h"
+#include "isolation.h"
+#include "show_input.h"
+
+namespace {
+
+std::string Quoted(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Hex(const std::string &bytes) {
+    std::string out;
+    char part[3];
+    for (char c : bytes) {
+        std::snprintf(part, sizeof part, "%02x", static_cast<unsigned char>(c));
+        out += part;
+    }
+    return Quoted(out);
+}
+
+// Builds one JSON object: fields added in order, values already in JSON form.
+class Object {
+  public:
+    Object &Add(const std::string &name, const std::string &json) {
+        body_ += (body_.empty() ? "" : ", ") + Quoted(name) + ": " + json;
+        return *this;
+    }
+    Object &Text(const std::string &name, const std::string &text) {
+        return Add(name, Quoted(text));
+    }
+    Object &Number(const std::string &name, long long n) { return Add(name, std::to_string(n)); }
+    Object &Flag(const std::string &name, bool b) { return Add(name, b ? "true" : "false"); }
+    std::string Json() const { return "{" + body_ + "}"; }
+
+  private:
+    std::string body_;
+};
+
+template <typename List, typename Each>
+std::string Array(const List &list, Each each) {
+    std::string out = "[";
+    bool first = true;
+    for (const auto &item : list) {
+        out += (first ? "" : ", ") + each(item);
+        first = false;
+    }
+    return out + "]";
+}
+
+std::string FailureJson(const Subject &subject, const Failure &f) {
+    Object o;
+    o.Text("kind", FailureKindName(f.kind)).Text("found_in", f.set);
+    o.Add("source_hex", Hex(f.input.source)).Add("pattern_hex", Hex(f.input.pattern));
+    o.Text("expected", ResultText(subject, f.expected));
+    if (f.kind == FailureKind::WrongResult) {
+        o.Text("actual", ResultText(subject, f.actual));
+    }
+    if (f.kind == FailureKind::Crash) {
+        o.Text("signal", SignalName(f.signal)).Text("where", f.where);
+    }
+    o.Text("c", ReproducingCall(subject, f.input, f.expected));
+    return o.Json();
+}
+
+std::string ReachJson(const CheckResult &result) {
+    Object reach;
+    reach.Number("guard_layouts", static_cast<long long>(result.reach.guard_probes));
+    reach.Number("watched_layouts", static_cast<long long>(result.reach.watch_probes));
+    reach.Flag("exact_measured", result.reach.watched)
+        .Text("exact_method", result.reach.watch_note);
+    const char *keys[kBounds] = {"past_source", "past_pattern", "before_source", "before_pattern"};
+    for (std::size_t b = 0; b < kBounds; ++b) {
+        const BoundReach &r = result.reach.bounds[b];
+        Object o;
+        o.Number("guard_reach", static_cast<long long>(r.guard_reach));
+        o.Add("exact_reach", r.exact_reach ? std::to_string(*r.exact_reach) : "null");
+        o.Flag("within", !r.violation);
+        if (r.violation) {
+            Object v;
+            v.Number("distance", static_cast<long long>(r.violation->distance));
+            v.Number("allowed", static_cast<long long>(r.violation->allowed));
+            v.Flag("by_watchpoint", r.violation->by_watchpoint);
+            v.Add("source_hex", Hex(r.violation->input.source));
+            v.Add("pattern_hex", Hex(r.violation->input.pattern));
+            o.Add("violation", v.Json());
+        }
+        reach.Add(keys[b], o.Json());
+    }
+    return reach.Json();
+}
+
+std::string SpeedJson(const SpeedOutcome &speed) {
+    Object o;
+    o.Number("repeats", static_cast<long long>(speed.repeats));
+    o.Add("contenders", Array(speed.contenders, Quoted));
+    o.Add("cases", Array(speed.rows, [](const SpeedRow &row) {
+              Object r;
+              r.Text("name", row.name).Number("bytes", static_cast<long long>(row.bytes));
+              std::vector<std::string> cycles;
+              for (const auto &c : row.cycles) {
+                  cycles.push_back(c ? std::to_string(*c) : "null");
+              }
+              r.Add("cycles", Array(cycles, [](const std::string &s) { return s; }));
+              r.Add("right",
+                    Array(row.right, [](bool b) { return std::string(b ? "true" : "false"); }));
+              return r.Json();
+          }));
+    o.Add("missing_texts", Array(speed.missing_texts, Quoted));
+    return o.Json();
+}
+
+}  // namespace
+
+std::string JsonReport(const CheckResult &result, const std::string &version) {
+    const Subject &subject = *result.subject;
+    const Options &options = *result.options;
+    Object top;
+    top.Text("searchcheck", version).Text("library", subject.library);
+    top.Text("loaded_from", subject.loaded_from).Text("symbol", subject.symbol);
+    top.Text("like", subject.like);
+    Object declared;
+    declared.Number("past_source", static_cast<long long>(subject.row.readsPastSource));
+    declared.Number("past_pattern", static_cast<long long>(subject.row.readsPastPattern));
+    declared.Number("pattern_storage", static_cast<long long>(subject.row.readsPatternStorage));
+    top.Add("declared_reads", declared.Json());
+    top.Add("seed", std::to_string(options.seed)).Flag("quick", options.quick);
+    top.Add("correctness", Array(result.correctness.sets, [](const SetOutcome &set) {
+                Object o;
+                o.Text("name", set.name).Number("cases", static_cast<long long>(set.count));
+                o.Number("failed", static_cast<long long>(set.failed)).Flag("stopped", set.stopped);
+                return o.Json();
+            }));
+    top.Add("failures",
+            Array(result.AllFailures(), [&](const Failure &f) { return FailureJson(subject, f); }));
+    top.Add("reach", ReachJson(result));
+    top.Add("speed", result.speed ? SpeedJson(*result.speed) : "null");
+    top.Add("code_size", subject.code_size ? std::to_string(*subject.code_size) : "null");
+    top.Flag("passed", result.passed());
+    return top.Json() + "\n";
+}

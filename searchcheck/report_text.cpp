@@ -1,0 +1,209 @@
+// The report on standard output.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+#include "check_result.h"
+#include "isolation.h"
+#include "show_input.h"
+
+namespace {
+
+std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char *format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return line;
+}
+
+std::string Bytes(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+}
+
+std::string ShowText(const char *label, const std::string &text) {
+    return Format("    %-8s(%s): %s\n", label, Bytes(text.size()).c_str(), HexBytes(text).c_str()) +
+           "              \"" + EscapedText(text) + "\"\n";
+}
+
+std::string ShowFailure(const Subject &subject, const Failure &f) {
+    std::string out = Format("  First %s (%s), the smallest input found:\n",
+                             FailureKindName(f.kind), f.set.c_str());
+    out += ShowText("source", f.input.source);
+    out += ShowText("pattern", f.input.pattern);
+    const std::string expected = ResultText(subject, f.expected);
+    switch (f.kind) {
+        case FailureKind::WrongResult:
+            out += "    expected " + expected + ", got " + ResultText(subject, f.actual) + "\n";
+            break;
+        case FailureKind::Crash:
+            out += Format("    expected %s, got %s %s\n", expected.c_str(), SignalName(f.signal),
+                          f.where.c_str());
+            break;
+        case FailureKind::TimedOut:
+            out +=
+                "    expected " + expected + ", got no answer: the call did not return in time\n";
+            break;
+    }
+    if (f.input.alignment >= 0) {
+        out += Format("    (source at address 64k + %d, pattern at 64k + %d)\n", f.input.alignment,
+                      std::max(f.input.pattern_alignment, 0));
+    }
+    out += "    C: " + ReproducingCall(subject, f.input, f.expected) + "\n";
+    return out;
+}
+
+std::string Declared(const Subject &subject, Bound bound) {
+    const routines::Routine &row = subject.row;
+    switch (bound) {
+        case Bound::PastSource: return std::to_string(row.readsPastSource);
+        case Bound::PastPattern:
+            return row.readsPatternStorage == 0
+                       ? std::to_string(row.readsPastPattern)
+                       : std::to_string(row.readsPastPattern) + ", storage " +
+                             std::to_string(row.readsPatternStorage);
+        default: return "none";
+    }
+}
+
+std::string Reach(std::size_t distance) {
+    if (distance == 0) {
+        return "none";
+    }
+    return distance >= kFarthestWatched ? Bytes(distance) + " or more" : Bytes(distance);
+}
+
+std::string ShowReach(const CheckResult &result) {
+    const Subject &subject = *result.subject;
+    const ReachOutcome &reach = result.reach;
+    std::string out = Format("\nRead reach (%zu layouts against guard pages", reach.guard_probes);
+    out += reach.watched ? Format(", %zu watched)\n", reach.watch_probes) : std::string(")\n");
+    for (std::size_t b = 0; b < kBounds; ++b) {
+        const auto bound = static_cast<Bound>(b);
+        const BoundReach &r = reach.bounds[b];
+        const std::string exact = r.exact_reach ? Reach(*r.exact_reach) : "not measured";
+        out +=
+            Format("  %-24s guard pages: %-9s exact: %-14s declared: %-10s %s\n",
+                   BoundLabel(subject, bound).c_str(), Reach(r.guard_reach).c_str(), exact.c_str(),
+                   Declared(subject, bound).c_str(), r.violation ? "READ BEYOND" : "within");
+    }
+    out +=
+        "  A guard page sees only the reads that cross into it: a read that stays inside a\n"
+        "  readable page is not seen by it.\n";
+    if (reach.watched) {
+        out += "  Exact reach: " + reach.watch_note + ".\n";
+    } else {
+        out += "  The exact reach, reads inside a page included, was not measured: " +
+               reach.watch_note + ".\n";
+    }
+    for (std::size_t b = 0; b < kBounds; ++b) {
+        const BoundReach &r = reach.bounds[b];
+        if (!r.violation) {
+            continue;
+        }
+        const ReachViolation &v = *r.violation;
+        out += Format(
+            "  First read beyond the declared bounds: %s %s (allowed %s), seen by %s\n",
+            Bytes(v.distance).c_str(), BoundLabel(subject, static_cast<Bound>(b)).c_str(),
+            std::to_string(v.allowed).c_str(),
+            v.by_watchpoint
+                ? "a watchpoint"
+                : Format("a guard page with %zu readable bytes before it", v.readable).c_str());
+        out += ShowText("source", v.input.source);
+        out += ShowText("pattern", v.input.pattern);
+    }
+    return out;
+}
+
+std::string ShowSpeed(const CheckResult &result) {
+    const SpeedOutcome &speed = *result.speed;
+    std::string out = Format(
+        "\nSpeed (cycles per call: serialised time-stamp counter, empty loop taken off, least of "
+        "%zu)\n",
+        speed.repeats);
+    for (const SpeedRow &row : speed.rows) {
+        out += Format("  %s, %s looked at\n", row.name.c_str(), Bytes(row.bytes).c_str());
+        uint32_t best = UINT32_MAX;
+        for (const auto &c : row.cycles) {
+            if (c) {
+                best = std::min(best, std::max<uint32_t>(*c, 1));
+            }
+        }
+        for (std::size_t i = 0; i < speed.contenders.size(); ++i) {
+            const auto &c = row.cycles[i];
+            if (!c) {
+                out += Format("    %-22s %s\n", speed.contenders[i].c_str(),
+                              row.right[i] ? "not timed" : "wrong result, not timed");
+                continue;
+            }
+            out += Format(
+                "    %-22s %10u cycles %8.3f per byte %7.2f x best\n", speed.contenders[i].c_str(),
+                *c,
+                static_cast<double>(*c) / static_cast<double>(std::max<std::size_t>(row.bytes, 1)),
+                static_cast<double>(std::max<uint32_t>(*c, 1)) / best);
+        }
+    }
+    if (!speed.missing_texts.empty()) {
+        out += "  Real texts not installed (compare/make_texts.sh makes them):\n";
+        for (const std::string &path : speed.missing_texts) {
+            out += "    " + path + "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string BoundLabel(const Subject &subject, Bound bound) {
+    const char *end = EndsAtNul(subject) ? "NUL" : "end";
+    switch (bound) {
+        case Bound::PastSource: return std::string("past the source's ") + end;
+        case Bound::PastPattern: return std::string("past the pattern's ") + end;
+        default: return BoundName(bound);
+    }
+}
+
+std::string TextReport(const CheckResult &result, const std::string &version) {
+    const Subject &subject = *result.subject;
+    const routines::Routine &row = subject.row;
+    std::string out = Format(
+        "searchcheck %s: %s from %s, called like %s\n", version.c_str(), subject.symbol.c_str(),
+        (subject.loaded_from.empty() ? subject.library : subject.loaded_from).c_str(),
+        subject.like.c_str());
+    out += Format(
+        "Declared reads: %s past the source's %s, %s past the pattern's, the first %s of the "
+        "pattern's storage; nothing before either text.\n",
+        Bytes(row.readsPastSource).c_str(), EndsAtNul(subject) ? "NUL" : "end",
+        std::to_string(row.readsPastPattern).c_str(), Bytes(row.readsPatternStorage).c_str());
+
+    out += "\nCorrectness\n";
+    for (const SetOutcome &set : result.correctness.sets) {
+        std::string verdict = set.failed == 0 ? "passed" : Format("%zu FAILED", set.failed);
+        if (set.stopped) {
+            verdict += Format(", stopped after repeated time-outs (%zu not run)", set.not_run);
+        }
+        out += Format("  %-62s %7zu cases  %s\n", set.name.c_str(), set.count, verdict.c_str());
+    }
+    for (const Failure &f : result.AllFailures()) {
+        out += ShowFailure(subject, f);
+    }
+    out += ShowReach(result);
+    if (result.speed) {
+        out += ShowSpeed(result);
+    }
+    out += "\nCode size of " + subject.symbol + ": " +
+           (subject.code_size ? Bytes(*subject.code_size) + " (from the library's symbol table)"
+                              : std::string("not known")) +
+           "\n";
+    std::string verdict;
+    if (!result.AllFailures().empty()) {
+        verdict = "a check failed";
+    }
+    if (!result.reach.within()) {
+        verdict += std::string(verdict.empty() ? "" : "; ") + "it reads beyond its declared bounds";
+    }
+    out += "\nResult: " + (verdict.empty() ? std::string("passed") : "FAILED: " + verdict) + "\n";
+    return out;
+}

@@ -1,0 +1,252 @@
+#include "speed.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string_view>
+
+#include "MeasureCycles.h"
+#include "TestCorpus.h"
+#include "compare/real_texts.h"
+#include "cpu.h"
+#include "isolation.h"
+#include "mainstr_cases.h"
+#include "model.h"
+#include "placement.h"
+
+namespace {
+
+enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3 };
+
+// A real text longer than this is timed on its first this many bytes.
+constexpr std::size_t kLongestRealText = 4u << 20;
+// The pattern searched in a real text: this many bytes from three quarters into it.
+constexpr std::size_t kRealPatternLength = 12;
+// Calls per measurement: enough for about this many cycles, within the limits below.
+constexpr uint64_t kCyclesPerMeasurement = 4'000'000;
+constexpr int32_t kFewestCalls = 8;
+constexpr int32_t kMostCalls = 200'000;
+
+struct Contender {
+    std::string name;
+    routines::Convention convention;
+    void (*function)();
+    routines::ResultForm result;
+};
+
+struct TimedText {
+    std::string name;
+    TextCase input;
+};
+
+const routines::Routine *RowNamed(std::string_view name) {
+    for (const routines::Routine &row : routines::Routines()) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const void *StringViewFind(const void *hay, std::size_t n, const void *needle, std::size_t m) {
+    const std::string_view text(static_cast<const char *>(hay), n);
+    const std::size_t at = text.find(std::string_view(static_cast<const char *>(needle), m));
+    return at == std::string_view::npos ? nullptr : static_cast<const char *>(hay) + at;
+}
+
+std::vector<Contender> Contenders(const Subject &subject) {
+    std::vector<Contender> list{{subject.symbol + " (yours)", subject.row.convention,
+                                 subject.row.function, subject.row.result}};
+    for (std::string_view name : {"InstrQV", "strstr", "memmem"}) {
+        if (const routines::Routine *row = RowNamed(name)) {
+            list.push_back({std::string(name), row->convention, row->function, row->result});
+        }
+    }
+    list.push_back({"string_view::find", routines::Convention::Memmem,
+                    reinterpret_cast<void (*)()>(&StringViewFind), routines::ResultForm::Offset});
+    return list;
+}
+
+std::vector<TimedText> TimedTexts(std::vector<std::string> *missing) {
+    std::vector<TimedText> texts;
+    for (const MainstrCase &c : kMainstrCases) {
+        const std::string_view pattern_name =
+            kCorpusTexts[static_cast<std::size_t>(c.pattern)].name;
+        texts.push_back({"Mainstr, " + std::string(pattern_name),
+                         {CorpusText(CorpusLabel::Mainstr), CorpusText(c.pattern)}});
+        // Mainstr's alignment in searchbed's corpus.
+        texts.back().input.alignment = static_cast<int>(
+            kCorpusTexts[static_cast<std::size_t>(CorpusLabel::Mainstr)].offset % 16);
+    }
+    for (const RealText &real : kRealTexts) {
+        const std::string path = RealTextPath(real);
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            missing->push_back(path);
+            continue;
+        }
+        std::string text;
+        text.resize(kLongestRealText);
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(file.gcount()));
+        if (text.size() < 2 * kRealPatternLength) {
+            missing->push_back(path + " (too short)");
+            continue;
+        }
+        // NUL-ended routines would stop at the first NUL of a binary: every search sees the
+        // whole text with NUL read as 0x01.
+        std::replace(text.begin(), text.end(), '\0', '\x01');
+        const std::string pattern = text.substr(text.size() / 4 * 3, kRealPatternLength);
+        texts.push_back({std::string(real.name) + " (" + std::to_string(text.size()) + " bytes)",
+                         {std::move(text), pattern, 0, 0}});
+    }
+    return texts;
+}
+
+TimedCall CallOf(const Contender &c, const routines::Search &s) {
+    switch (c.convention) {
+        case routines::Convention::Memmem:
+            return Call(reinterpret_cast<routines::MemmemFunction>(c.function),
+                        static_cast<const void *>(s.text), s.length,
+                        static_cast<const void *>(s.pattern), s.patternLength);
+        case routines::Convention::Strstr:
+            return Call(reinterpret_cast<routines::StrstrFunction>(c.function), s.text, s.pattern);
+        default:
+            return Call(reinterpret_cast<routines::InstrQVFunction>(c.function), 1, s.text,
+                        s.pattern, 0);
+    }
+}
+
+// Calls per measurement, from one call timed on its own.
+int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
+    SerialiseExecution();
+    const uint64_t t0 = ReadTimeStampCounter();
+    routines::InvokeAs(c.convention, c.function, s);
+    SerialiseExecution();
+    const uint64_t one = std::max<uint64_t>(ReadTimeStampCounter() - t0, 1);
+    const uint64_t calls = kCyclesPerMeasurement / one;
+    return static_cast<int32_t>(std::clamp<uint64_t>(calls, kFewestCalls, kMostCalls));
+}
+
+std::size_t BytesLookedAt(const TextCase &input, int64_t model) {
+    return model == routines::kNoMatch ? input.source.size()
+                                       : static_cast<std::size_t>(model) + input.pattern.size();
+}
+
+}  // namespace
+
+SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *progress) {
+    SpeedOutcome outcome;
+    const std::vector<Contender> contenders = Contenders(subject);
+    const std::vector<TimedText> texts = TimedTexts(&outcome.missing_texts);
+    outcome.repeats = options.quick ? 2 : 7;
+    for (const Contender &c : contenders) {
+        outcome.contenders.push_back(c.name);
+    }
+    std::vector<int64_t> models;
+    for (const TimedText &t : texts) {
+        const routines::Search s{t.input.source.data(), t.input.source.size(),
+                                 t.input.pattern.data(), t.input.pattern.size()};
+        models.push_back(routines::ModelFind(s));
+        SpeedRow row;
+        row.name = t.name;
+        row.bytes = BytesLookedAt(t.input, models.back());
+        row.cycles.assign(contenders.size(), std::nullopt);
+        row.right.assign(contenders.size(), false);
+        outcome.rows.push_back(std::move(row));
+    }
+
+    // One step per text and contender: its result checked, then its measurements.
+    TextPlacement placement(TextMargin(subject), true);
+    const std::size_t per_text = contenders.size();
+    IsolatedRun run;
+    run.count = texts.size() * per_text;
+    run.timeout_seconds = 30.0;
+    run.max_lost = 2;
+    routines::Search laid{};
+    std::size_t laid_text = SIZE_MAX;
+    run.run = [&](std::size_t step) {
+        const std::size_t t = step / per_text;
+        const Contender &c = contenders[step % per_text];
+        if (laid_text != t) {
+            const TextCase &input = texts[t].input;
+            laid =
+                placement.Place(input, static_cast<std::size_t>(std::max(input.alignment, 0)), 0);
+            laid_text = t;
+        }
+        StepReport report;
+        report.step = step;
+        report.code = kResult;
+        const int64_t result = routines::InvokeAs(c.convention, c.function, laid);
+        report.values[0] = result == routines::Expected(c.result, laid, models[t]) ? 1 : 0;
+        report.values[1] = result;
+        SendStepReport(report);
+        if (report.values[0] == 0) {
+            return;  // a wrong search is not timed
+        }
+        const TimedCall call = CallOf(c, laid);
+        const int32_t calls = CallsPerMeasurement(c, laid);
+        uint32_t least = UINT32_MAX;
+        for (std::size_t r = 0; r < outcome.repeats; ++r) {
+            least = std::min(least, MeasureCycles(call, calls));
+        }
+        report.code = kCycles;
+        report.values[0] = least;
+        SendStepReport(report);
+    };
+    run.on_fault = [&](std::size_t step, int signal, uintptr_t) {
+        StepReport report;
+        report.step = step;
+        report.code = kCrash;
+        report.signal = signal;
+        SendStepReport(report);
+    };
+    const auto fail = [&](std::size_t step, FailureKind kind, int64_t actual, int signal) {
+        if (step % per_text != 0) {
+            return;  // only the routine under test is judged
+        }
+        const TimedText &t = texts[step / per_text];
+        Failure f;
+        f.kind = kind;
+        f.set = "timed cases (" + t.name + ")";
+        f.input = t.input;
+        f.expected = routines::Expected(subject.row.result,
+                                        {t.input.source.data(), t.input.source.size(),
+                                         t.input.pattern.data(), t.input.pattern.size()},
+                                        models[step / per_text]);
+        f.actual = actual;
+        f.signal = signal;
+        if (kind == FailureKind::Crash) {
+            f.where = "while timed";
+        }
+        KeepSmallest(&outcome.failures, f);
+    };
+    run.on_report = [&](const StepReport &report) {
+        SpeedRow &row = outcome.rows[report.step / per_text];
+        const std::size_t c = report.step % per_text;
+        if (report.code == kResult) {
+            row.right[c] = report.values[0] == 1;
+            if (!row.right[c]) {
+                fail(report.step, FailureKind::WrongResult, report.values[1], 0);
+            }
+        } else if (report.code == kCycles) {
+            row.cycles[c] = static_cast<uint32_t>(report.values[0]);
+        } else {
+            row.right[c] = false;
+            fail(report.step, FailureKind::Crash, 0, report.signal);
+        }
+    };
+    run.on_lost = [&](std::size_t step, LostHow how, int signal) {
+        fail(step, how == LostHow::TimedOut ? FailureKind::TimedOut : FailureKind::Crash, 0,
+             signal);
+    };
+    if (progress != nullptr) {
+        run.on_progress = [&](std::size_t begun) { progress->Show("speed", begun, run.count); };
+    }
+    RunIsolated(run);
+    if (progress != nullptr) {
+        progress->Clear();
+    }
+    return outcome;
+}

@@ -1,0 +1,37 @@
+#ifndef SEARCHCHECK_SPEED_H
+#define SEARCHCHECK_SPEED_H
+
+// The speed phase: searchbed's cycle measurement (MeasureCycles) of the routine beside InstrQV,
+// the C library's strstr and memmem and std::string_view::find, on searchbed's three timed cases
+// on Mainstr and on the real texts of the comparison benchmark that are installed. Runs in a child
+// process like every other call of the routine.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "correctness.h"
+#include "options.h"
+#include "progress.h"
+#include "subject.h"
+
+struct SpeedRow {
+    std::string name;
+    std::size_t bytes = 0;  // bytes a search must look at: up to the match's end, or the source
+    std::vector<std::optional<uint32_t>> cycles;  // per contender; none: not timed or wrong
+    std::vector<bool> right;                      // per contender: its result was right
+};
+
+struct SpeedOutcome {
+    std::vector<std::string> contenders;  // the routine under test first
+    std::vector<SpeedRow> rows;
+    std::vector<std::string> missing_texts;  // real texts not installed: their paths
+    std::size_t repeats = 0;
+    std::vector<Failure> failures;  // the routine under test on the timed cases
+};
+
+SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *progress);
+
+#endif

@@ -1,0 +1,40 @@
+#ifndef SEARCHCHECK_SUBJECT_H
+#define SEARCHCHECK_SUBJECT_H
+
+// The routine under test: the row of the table of routines it is checked as (the row of its
+// calling convention, given its own function and its declared read bounds), and where it came
+// from.
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "routine_table.h"
+
+struct Subject {
+    std::string library;
+    std::string symbol;
+    std::string like;
+    routines::Routine row;
+    std::optional<std::size_t> code_size;
+    std::string loaded_from;
+};
+
+// Readable bytes laid around each text in ordinary memory: the declared bounds and more, so that
+// a routine within its contract never leaves the memory it is given.
+inline std::size_t TextMargin(const Subject &subject) {
+    return std::max({subject.row.readsPastSource, subject.row.readsPastPattern,
+                     subject.row.readsPatternStorage}) +
+           64;
+}
+
+inline bool EndsAtNul(const Subject &subject) {
+    return subject.row.sourceEnd == routines::TextEnd::Nul;
+}
+
+inline int64_t CallSubject(const Subject &subject, const routines::Search &search) {
+    return routines::InvokeAs(subject.row.convention, subject.row.function, search);
+}
+
+#endif

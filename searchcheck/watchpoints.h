@@ -1,0 +1,31 @@
+#ifndef SEARCHCHECK_WATCHPOINTS_H
+#define SEARCHCHECK_WATCHPOINTS_H
+
+// Hardware watchpoints: the processor's debug registers, which see every access to a watched
+// byte, also inside a page that can be read. One narrow interface; the Linux implementation uses
+// perf_event_open breakpoint events, other platforms have none.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class Watchpoints {
+  public:
+    virtual ~Watchpoints() = default;
+
+    // Up to kMaxSlots one-byte watchpoints on this thread's reads and writes in user space, or
+    // null, with the reason in *why_not, when the platform or its settings do not allow them.
+    static std::unique_ptr<Watchpoints> Open(std::string *why_not);
+
+    static constexpr std::size_t kMaxSlots = 4;
+    virtual std::size_t slots() const = 0;
+
+    // Points every slot at a byte (null: the slot watches nothing useful and reports no hit).
+    // Then Start, the accesses to watch, Stop, and Hit per slot.
+    virtual bool Aim(const void *const (&bytes)[kMaxSlots]) = 0;
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    virtual bool Hit(std::size_t slot) = 0;
+};
+
+#endif
