@@ -1,18 +1,13 @@
-// InstrQVEarlier: the earlier form of InstrQV, kept for searchbench to time. The pair search, the
-// masked 4-byte check of pattern bytes 2 to 5, the reads and the results are InstrQV's (the scan
-// is shared, searchlib/pair_search.h); what differs is the last step of a candidate: for every
-// pattern of three bytes or more (E not zero) the whole pattern is compared byte by byte from
-// its byte 0, so bytes 0 to 5 are compared once more, where they always match.
+// InstrQVEarlier: the earlier form of InstrQV, kept for searchbench to time. The pair search and
+// the masked 4-byte check of pattern bytes 2 to 5 are InstrQV's (the scan is shared,
+// searchlib/pair_search.h); what differs is the last step of a candidate: for every pattern of
+// three bytes or more (E not zero) the whole pattern is compared byte by byte from its byte 0, so
+// bytes 0 to 5 are compared once more, where they always match. Timing the two side by side shows
+// what skipping those six bytes is worth.
 //
-// Result: the 1-based position of the first occurrence that lies wholly before the source's
-// NUL, 0 for none and for an empty pattern; start and mode are ignored.
-//
-// Reads: as InstrQV. The byte compare starts at the candidate and stops at the first difference,
-// at the source's NUL at the latest, so the bounds stay: no byte before the source, none more
-// than 16 past its NUL (the block holding the NUL is the last, its companion one byte longer),
-// the pattern's first six bytes (one 16-bit and one 32-bit read) and then bytes up to its NUL.
-//
-// State: none; reentrant.
+// Why the reads stay InstrQV's: the byte compare starts at the candidate and stops at the first
+// difference, at the source's NUL at the latest, and reads the pattern only up to its NUL, so it
+// reaches no byte that the shared scan does not already read.
 #include "InstrQVEarlier.h"
 
 #include "pair_search.h"

@@ -1,15 +1,16 @@
-// BM: Boyer-Moore search with the bad-character rule only (no good-suffix table).
+// BM: Boyer and Moore's search (1977) with the bad-character rule only, no good-suffix table.
 //
 // Each window is compared from the pattern's last byte backwards; at the first differing pair,
 // with d the source byte there, the window moves by the entry of d minus the bytes already
 // matched, at least 1. The entry of d is m - 1 - i for the last place i < m - 1 at which d stands
-// in the pattern, m when it stands nowhere there. Result: the 0-based offset of the match from
-// source, -1 for none (and for a negative start), -2 for m below 2. NUL is an ordinary byte.
+// in the pattern, m when it stands nowhere there. On text the bad-character rule alone gives
+// most of the skips; leaving out the good-suffix table keeps the set-up to one pass over the
+// pattern and one table of 256 shifts.
 //
-// Reads: only source bytes start to srclen - 1 and pattern bytes 0 to m - 1, since every window
-// compared lies wholly inside the srclen bytes. Nothing is read past either run.
+// Why the reads stay inside the two runs: the last window tried starts at srclen - m, so every
+// compare lies wholly inside the srclen bytes, and the pattern is read only at 0 to m - 1.
 //
-// State: none; the 256 shifts live in the call's own stack frame, built anew on every call.
+// The shifts live in the call's own stack frame, built anew on every call: nothing is shared.
 #include "searchlib.h"
 
 extern "C" int32_t BM(int32_t start, const char *source, int32_t srclen, const char *pattern,

@@ -1,18 +1,19 @@
-// BMRavDB: Sunday's Quick Search with 8-bit shifts and the pattern's own copy as the end mark.
+// BMRavDB: Sunday's Quick Search (1990) with 8-bit shifts and the pattern's own copy as the end
+// mark.
 //
 // The byte right after each window gives the shift before the window is compared: m - i for its
-// last place i in the pattern, m + 1 when it is not in the pattern (at most 255, so m <= 254).
-// The window is compared in 4-byte units: bytes 0 to 3, m - 4 to m - 1, m - 8 to m - 5, then
-// from m - 12, m - 16, ... while above 0, which covers all m bytes for every m >= 8. The shift is
-// exact, so no occurrence is stepped over and the scan stops at the first one in memory order.
-// Result: the 0-based offset of a match whose window start + 4 lies below the pattern's address;
-// else 0 (the scan arrived at the copy). A match at offset 0 also gives 0.
+// last place i in the pattern, m + 1 when it is not in the pattern. Shifts of 8 bits keep the
+// table to 256 bytes, filled with 16 SSE2 stores per call; the copy of the pattern laid after the
+// text lets the scan run with no end test at all. The window is compared in 4-byte units: bytes
+// 0 to 3, m - 4 to m - 1 and m - 8 to m - 5 first, then from m - 12, m - 16, ... while above 0,
+// which covers all m bytes for every m >= 8. The shift is exact, so no occurrence is stepped
+// over and the scan stops at the first one in memory order.
 //
-// Reads: nothing before text and nothing after pattern + m. The caller lays the pattern after
-// the text, so the scan ends on that copy at the latest; the look-up for the window at the copy
-// reads pattern + m, the byte right after it. m outside 8 to 254 gives 0 and reads nothing.
+// Why the reads are safe: the copy is an occurrence the scan cannot step over, so it ends there
+// at the latest; every unit compared lies inside a window, and the only byte read beyond a window
+// is the one right after it, for the window at the copy pattern + m.
 //
-// State: RavShiftTable, one program-wide table rewritten in full by every call: not reentrant.
+// RavShiftTable is one program-wide table, rewritten in full by every call.
 #include <emmintrin.h>
 
 #include <cstring>

@@ -1,17 +1,13 @@
 // InString: the library search, a first-byte scan with a backward verify.
 //
-// Both lengths are taken with TextLength, then the arguments are checked in this order: start
-// below 1 gives -2, a pattern not shorter than the source gives -1, a start past the last place
-// the pattern can begin gives -2. The scan then looks for the pattern's first byte at each place
-// from start on and, where it stands, compares the whole pattern from its last byte backwards.
-// Result: the 1-based position of the first occurrence at or after start, 0 for none; an empty
-// pattern passes the checks as one of length 0 and then gives 0.
+// Both lengths are taken with TextLength before anything else, so that the argument checks and
+// the scan's last place are known before the first compare. The scan looks for the pattern's
+// first byte at each place from start on and, where it stands, compares the whole pattern from
+// its last byte backwards. Plain on purpose: it is the search the others are measured against.
 //
-// Reads: TextLength reads up to 3 bytes past each NUL (an empty pattern's length is known from
-// its first byte, so nothing after its NUL is read); the scan and the compares read no source
-// byte after its last one, since a candidate at position i ends at i + P - 1 <= S.
-//
-// State: none.
+// Why the reads are safe: past the NULs only TextLength reads, and an empty pattern's length is
+// known from its first byte without it; the scan and the compares read no source byte after its
+// last one, since a candidate at position i ends at i + P - 1 <= S.
 #include <cstddef>
 
 #include "TextLength.h"

@@ -4,18 +4,17 @@
 //     T = ((W ^ B) + 0xFEFEFEFF) & 0x80808080.
 // A byte equal to f is 0 in W ^ B and, with no borrow from below it, becomes 0xFF: T is nonzero
 // for every word holding f. Without a NOT term T is also nonzero for some words without f (a
-// byte b with b ^ f >= 0x81), so a flagged word's bytes are compared with f one by one. At each
-// candidate the rest of the pattern is compared byte by byte; a failed candidate resumes the word
-// search at the byte after it. No end test is made: the pattern's copy, lying after the source,
-// is an occurrence that ends the search at the latest. Result: the occurrence's address when it
-// lies below the pattern's own, else null, chosen without a branch.
+// byte b with b ^ f >= 0x81), so a flagged word's bytes are compared with f one by one. The
+// test saves the NOT term per word, and for ASCII text and an ASCII f, where b ^ f stays below
+// 0x80, it flags no word without f. At each candidate the rest of the pattern is compared byte by
+// byte; a failed candidate resumes the word search at the byte after it. No end test is made: the
+// pattern's copy, lying after the source, is an occurrence that ends the search at the latest, and
+// the result is chosen without a branch.
 //
-// Reads: from source up to the pattern's NUL. A word read ends at most 3 bytes past the first byte
-// of the occurrence found (the pattern's first byte at the latest), and a compare stops at the
-// pattern's NUL or at the first differing byte, which is at the pattern's NUL address at the
-// latest. Nothing before source is read.
-//
-// State: none.
+// Why the reads are safe: a word read ends at most 3 bytes past the first byte of the occurrence
+// found (the pattern's first byte at the latest), and a compare stops at the pattern's NUL or at
+// the first differing byte, which is at the pattern's NUL address at the latest. The words are
+// read forwards from source, never before it.
 #include <cstring>
 
 #include "searchlib.h"

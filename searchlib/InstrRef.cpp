@@ -3,17 +3,17 @@
 // At each candidate the source's two bytes are tested against the pattern's first two as one
 // 16-bit unit (folded by the case mode), and only a candidate that passes is compared byte by
 // byte from the pattern's second byte on. A one-byte pattern takes its own exact scan over the
-// TextLengthBytewise bytes from the begin. Result: the match's address and 1-based position, or
-// null and 0.
+// TextLengthBytewise bytes from the begin. Written to be checked by eye rather than to be fast:
+// its positions are the expected values of the correctness phase.
 //
-// Reads: the 16-bit unit at a candidate on the source's NUL takes the byte after the NUL too, and
-// the pattern's first four bytes are loaded as one unit, so up to 1 byte past the source's NUL
-// and 3 past the pattern's must be readable (the corpus leaves at least 17 after every text).
-// Bytes of the source before the begin are read only to check that the begin does not lie
-// beyond the source's NUL; that check stops at the begin or at the NUL.
+// Why the reads are safe: the 16-bit unit at a candidate on the source's NUL takes the byte after
+// the NUL too, and the pattern's first four bytes are loaded as one unit, which is what reaches
+// past the texts; the corpus leaves at least 17 bytes after every text. Bytes of the source before
+// the begin are read only to check that the begin does not lie beyond the source's NUL; that
+// check stops at the begin or at the NUL.
 //
-// State: LastMatchPosition, the position of the last match of a pattern of two bytes or more,
-// where a search with start 0 or below begins (one byte after that match's first byte).
+// LastMatchPosition holds the position of the last match of a pattern of two bytes or more,
+// where a search with start 0 or below begins.
 #include <cstring>
 
 #include "searchlib.h"

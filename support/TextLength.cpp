@@ -1,12 +1,15 @@
 // TextLength: the word-at-a-time NUL search.
 //
 // Each 32-bit word W (little-endian, loaded at the text's own alignment) is tested with
-//     F = (W - 0x01010101) & ~W & 0x80808080.
-// No byte below the word's first NUL is flagged: there is no borrow below it, and a byte b with
-// b - 1 >= 0x80 has b >= 0x81, so ~b clears its top bit. The first NUL is always flagged. Bytes
-// above it may be flagged too (a 0x01 above a NUL borrows into 0xFF), so the lowest flag is the
-// one taken. The loop tests four words per pass, each with its own exit, so no word is read after
-// the one holding the NUL: the read ends at most 3 bytes past the NUL.
+//     F = (W - 0x01010101) & ~W & 0x80808080,
+// the classic test for a zero byte in a word. No byte below the word's first NUL is flagged:
+// there is no borrow below it, and a byte b with b - 1 >= 0x80 has b >= 0x81, so ~b clears its top
+// bit. The first NUL is always flagged. Bytes above it may be flagged too (a 0x01 above a NUL
+// borrows into 0xFF), so the lowest flag is the one taken.
+//
+// Why the reads are safe: the loop tests four words per pass, each with its own exit, so no word
+// is read after the one holding the NUL; words are read at the text's own alignment, from its
+// first byte on.
 #include "TextLength.h"
 
 #include <cstring>
