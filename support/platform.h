@@ -21,7 +21,6 @@ void PlatformDiscardConsoleInput();
 // Returns -1 at once when the process has no console to read.
 int32_t PlatformReadConsoleKey();
 
-// Suspends the process for the given number of milliseconds.
 void PlatformSleep(uint32_t milliseconds);
 
 enum class PriorityClass { Normal, High };
@@ -29,7 +28,6 @@ enum class PriorityClass { Normal, High };
 // Sets the scheduling priority of the whole process; a refusal is silently ignored.
 void PlatformSetPriorityClass(PriorityClass priority);
 
-// Ends the process with the given exit code.
 [[noreturn]] void PlatformExitProcess(uint32_t code);
 
 #endif

@@ -30,7 +30,6 @@ class GuardedMemory {
     // (filled with `fill`), follows the leading guard page. Returns the address of the first byte.
     char *PlaceAtStart(std::string_view bytes, std::size_t readable_before = 0, char fill = 'Z');
 
-    // Fills every accessible byte with `value`.
     void Fill(char value);
 
   private:

@@ -153,7 +153,7 @@ TEST(TestCorpus, MainstrHasItsBodyAndTail) {
     const std::string_view body = main.substr(0, 2394);
     const std::string_view unit = body.substr(0, 171);
     EXPECT_EQ(unit.substr(0, 8), "The time");
-    EXPECT_EQ(unit.substr(165), "wongs ");  // the unit ends with a space after "wongs"
+    EXPECT_EQ(unit.substr(165), "wongs ");
     for (std::size_t copy = 0; copy < 14; ++copy) {
         EXPECT_EQ(body.substr(copy * 171, 171), unit) << "copy " << copy;
     }

@@ -69,7 +69,6 @@ class PairSearch : public ::testing::TestWithParam<Routine> {
   protected:
     const routines::Routine &Row() const { return routines::RoutineNamed(GetParam().name); }
 
-    // Bytes it may read past the source's NUL.
     std::size_t SourceSlack() const { return Row().readsPastSource; }
 
     // How many bytes of a pattern's storage are read: the pattern, its NUL and the bytes after

@@ -1,9 +1,9 @@
 #ifndef TESTS_UNIT_ROW_BOUNDS_H
 #define TESTS_UNIT_ROW_BOUNDS_H
 
-// The read bounds of one routine, from its row of the table of routines, in the form the
-// guard-page and exact-allocation tests lay texts out by. The row is looked up at each use, not
-// when the tests start: the table is built during static initialisation too.
+// The bytes one routine may read around its texts, from its row of the table of routines, in the
+// form the guard-page and exact-allocation tests lay texts out by. The row is looked up at each
+// use, not when the tests start: the table is built during static initialisation too.
 
 #include <cstddef>
 #include <string_view>
@@ -16,13 +16,11 @@ struct RowBounds {
     std::string_view name;
 
     const routines::Routine &Row() const { return routines::RoutineNamed(name); }
-    // Bytes it may read past the source's NUL or end.
     std::size_t PastSource() const { return Row().readsPastSource; }
-    // Bytes it may read past this pattern's NUL or last byte.
+    // Past this pattern's NUL or last byte.
     std::size_t PastPattern(std::string_view pattern) const {
         return routines::PatternReadableAfter(Row(), pattern.size());
     }
-    // Bytes it may read before either text.
     std::size_t Before() const { return Row().readsBefore; }
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TextLength.h"
+#include "console.h"
 #include "guarded_memory.h"
 #include "row_bounds.h"
 
@@ -60,6 +61,11 @@ TEST(TextLength, ReadsNoFurtherThanTheWordHoldingTheNul) {
         EXPECT_LE(slack, kBounds.PastSource()) << "length " << length;
         EXPECT_EQ(TextLength(memory.PlaceAtEnd(text, slack, '\x01')), length);
     }
+}
+
+// The texts the programs write are stored with the bytes TextLength may read after their NUL.
+TEST(TextLength, LiteralsKeepTheBytesItMayReadPastTheNul) {
+    EXPECT_GE(kTextReadSlack, kBounds.PastSource());
 }
 
 TEST(TextLength, NeverReadsBeforeTheText) {

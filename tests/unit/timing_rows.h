@@ -12,6 +12,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <variant>
 #include <vector>
@@ -175,8 +176,9 @@ inline void ExpectTimingRows(std::span<const Timing> table,
         EXPECT_EQ(found, expected[i].found);
         EXPECT_EQ(timing.loop_count, expected[i].loop_count);
         EXPECT_STREQ(timing.line, expected[i].line);
-        // A "..."_text literal: TextLength may read the 3 bytes after its NUL.
-        EXPECT_EQ(std::memcmp(timing.line + std::strlen(timing.line), "\0\0\0", 4), 0);
+        // A "..."_text literal: its NUL and the bytes TextLength may read after it are zeros.
+        EXPECT_EQ(std::string_view(timing.line + std::strlen(timing.line), 1 + kTextReadSlack),
+                  std::string(1 + kTextReadSlack, '\0'));
         EXPECT_EQ(timing.end, expected[i].end);
         EXPECT_EQ(timing.average, expected[i].average);
     }
