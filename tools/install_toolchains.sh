@@ -13,7 +13,7 @@ set -euo pipefail
 
 export DEBIAN_FRONTEND=noninteractive
 
-readonly leg_packages=(cmake ninja-build g++ clang googletest g++-multilib
+readonly leg_packages=(cmake ninja-build pkgconf g++ clang googletest g++-multilib
                        g++-mingw-w64-i686-posix wine wine32:i386)
 # Wine is installed with the packages it recommends, as it is tested; everything else without.
 readonly with_recommends=(wine wine32:i386)
