@@ -83,6 +83,11 @@ void AddHighBytes(std::vector<TextCase> &rows) {
         rows.push_back({"abc" + std::string(3, c) + "def", std::string(2, c)});
         rows.push_back({std::string(20, 'a') + c + "bc", std::string(1, c) + "bc"});
         rows.push_back({std::string(20, 'a') + "\x7f" + "bc", std::string(1, c) + "bc"});
+        // The same byte without its top bit: equal to it in the low seven bits only.
+        const char low = static_cast<char>(b == 0x80 ? 0x01 : b - 0x80);
+        rows.push_back({std::string("xy") + low + "z", std::string(1, c)});
+        rows.push_back({std::string("xy") + c + "z", std::string(1, low)});
+        rows.push_back({std::string("xy") + low + "z", std::string{'y', c}});
     }
     // 0xFF pairs: a pair scan that tests the NUL with the compare result must not take them
     // for an end.

@@ -19,12 +19,16 @@ struct CheckResult {
     ReachOutcome reach;
     std::optional<SpeedOutcome> speed;
 
-    // Every failure of every phase, one per kind and phase.
+    // The failures of every phase, the smallest input of each kind.
     std::vector<Failure> AllFailures() const {
         std::vector<Failure> all = correctness.first_of_kind;
-        all.insert(all.end(), reach.failures.begin(), reach.failures.end());
+        for (const Failure &f : reach.failures) {
+            KeepSmallest(&all, f);
+        }
         if (speed) {
-            all.insert(all.end(), speed->failures.begin(), speed->failures.end());
+            for (const Failure &f : speed->failures) {
+                KeepSmallest(&all, f);
+            }
         }
         return all;
     }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "check_result.h"
 #include "isolation.h"
@@ -48,8 +49,10 @@ std::string ShowFailure(const Subject &subject, const Failure &f) {
             break;
     }
     if (f.input.alignment >= 0) {
-        out += Format("    (source at address 64k + %d, pattern at 64k + %d)\n", f.input.alignment,
-                      std::max(f.input.pattern_alignment, 0));
+        out += Format(
+            "    (the source laid %d bytes past a 64-byte boundary, the pattern %d bytes past "
+            "one)\n",
+            f.input.alignment, std::max(f.input.pattern_alignment, 0));
     }
     out += "    C: " + ReproducingCall(subject, f.input, f.expected) + "\n";
     return out;
@@ -73,6 +76,18 @@ std::string Reach(std::size_t distance) {
         return "none";
     }
     return distance >= kFarthestWatched ? Bytes(distance) + " or more" : Bytes(distance);
+}
+
+std::string SeenBy(const Subject &subject, Bound bound, const ReachViolation &v) {
+    if (v.by_watchpoint) {
+        return "a watchpoint";
+    }
+    if (bound == Bound::BeforeSource || bound == Bound::BeforePattern) {
+        return std::string("a guard page right ") + BoundName(bound);
+    }
+    const std::string where = BoundLabel(subject, bound).substr(std::strlen("past "));
+    return v.readable == 0 ? "a guard page right after " + where
+                           : Format("a guard page %s after ", Bytes(v.readable).c_str()) + where;
 }
 
 std::string ShowReach(const CheckResult &result) {
@@ -104,13 +119,10 @@ std::string ShowReach(const CheckResult &result) {
             continue;
         }
         const ReachViolation &v = *r.violation;
-        out += Format(
-            "  First read beyond the declared bounds: %s %s (allowed %s), seen by %s\n",
-            Bytes(v.distance).c_str(), BoundLabel(subject, static_cast<Bound>(b)).c_str(),
-            std::to_string(v.allowed).c_str(),
-            v.by_watchpoint
-                ? "a watchpoint"
-                : Format("a guard page with %zu readable bytes before it", v.readable).c_str());
+        out += Format("  First read beyond the declared bounds: %s %s (allowed %s), seen by %s\n",
+                      Bytes(v.distance).c_str(), BoundLabel(subject, static_cast<Bound>(b)).c_str(),
+                      std::to_string(v.allowed).c_str(),
+                      SeenBy(subject, static_cast<Bound>(b), v).c_str());
         out += ShowText("source", v.input.source);
         out += ShowText("pattern", v.input.pattern);
     }

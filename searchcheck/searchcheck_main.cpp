@@ -35,7 +35,7 @@ int main(int argc, char **argv) {
     try {
         options = ParseOptions(argc, argv);
     } catch (const UsageError &error) {
-        return UsageFailure(std::string(error.what()) + "\nTry 'searchcheck --help'.");
+        return UsageFailure(std::string(error.what()) + "; see searchcheck --help");
     }
     if (options.help) {
         std::fputs(HelpText(), stdout);
