@@ -7,7 +7,7 @@
  * memory after the source: the bytes a caller must keep readable are part of each contract.
  *
  * Plain C interface, so that C, C++ and any language with a C foreign-function interface can
- * link libsearchlib.a alone.
+ * link the shared library (libsearchlib.so, searchlib.dll) or libsearchlib.a alone.
  */
 #ifndef SEARCHLIB_SEARCHLIB_H
 #define SEARCHLIB_SEARCHLIB_H
