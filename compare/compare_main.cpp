@@ -1,12 +1,15 @@
-// The comparison benchmark: every contestant of the table on every workload, each checked
-// against the plain model before it is timed.
+// The comparison benchmark: every contestant (contestants.h) on every workload (workloads.h),
+// each checked against the plain model before it is timed.
 //
 // Figures of each benchmark (user counters beside Google Benchmark's own times):
-//   cycles_per_call   time-stamp-counter cycles per call, read around the whole timed loop
+//   cycles_per_call   time-stamp-counter cycles per timed pass (one search, or one whole count)
 //   cycles_per_byte   the same per byte of the searched span
-//   bytes_per_second  the searched span per second of CPU time (SetBytesProcessed)
-// The searched span is what any search must look at: up to the end of the first occurrence, or
-// the whole text when there is none.
+//   span_bytes        the searched span: what any search must look at, up to the end of the
+//                     first occurrence or the whole text when there is none; for a count, the
+//                     whole text
+//   text_bytes, matches   the text's length; the matches counted (count workloads)
+//   bytes_per_second  the span per second of CPU time (SetBytesProcessed)
+// The load floor is given the span as its text: it reads what a search must read, and no more.
 //
 // A wrong answer is reported on standard error with the contestant, the workload, the expected
 // and the given result, the benchmark is marked with that error instead of being timed, and the
@@ -18,82 +21,170 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
+#include <cstdlib>
+#include <map>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 #include "contestants.h"
+#include "counting.h"
 #include "cpu.h"
+#include "libc_variants.h"
+#include "load_floor.h"
 #include "model.h"
+#include "real_workloads.h"
+#include "timed_loop.h"
 #include "workloads.h"
 
 namespace {
 
+using routines::kNoMatch;
+using routines::Search;
+
 int wrongAnswers = 0;
 
-// The workload being run, laid out, with the model's answers for its two pattern forms. One is
-// kept at a time: a 16 MiB text is laid out and searched by the model once for the benchmarks of
-// its workload that run one after another.
-struct LaidWorkload {
-    std::size_t index;
-    Haystack haystack;
-    int64_t model;
-    int64_t eightByteFormModel;
+// The model's answers on one search: the first match, and every match for a count. Computed once
+// per search; a 40 MB text takes the model a good part of a second.
+struct ModelAnswers {
+    int64_t first;
+    std::vector<int64_t> all;
 };
 
-const LaidWorkload &Laid(std::size_t workload) {
-    static std::optional<LaidWorkload> current;
-    if (!current || current->index != workload) {
-        current.reset();
-        Haystack haystack = Workloads()[workload].build(LargestSlack());
-        const int64_t model = ModelFind(haystack.Search());
-        const int64_t eight = ModelFind(haystack.EightByteForm());
-        current.emplace(LaidWorkload{workload, std::move(haystack), model, eight});
+const ModelAnswers &Answers(const Search &search, Mode mode) {
+    // The same memory holds every pattern of its text in turn: the key holds the pattern itself.
+    static std::map<std::tuple<const char *, std::size_t, std::string, Mode>, ModelAnswers> known;
+    const auto key = std::make_tuple(search.text, search.length,
+                                     std::string(search.pattern, search.patternLength), mode);
+    auto found = known.find(key);
+    if (found == known.end()) {
+        ModelAnswers answers{routines::ModelFind(search), {}};
+        if (mode == Mode::Count) {
+            answers.all = ModelMatches(search);
+        }
+        found = known.emplace(key, std::move(answers)).first;
     }
-    return *current;
+    return found->second;
 }
 
-void RunContestant(benchmark::State &state, const Contestant &contestant, std::size_t workload) {
-    const LaidWorkload &laid = Laid(workload);
-    const SearchArgs &args =
-        contestant.takesEightByteForm ? laid.haystack.EightByteForm() : laid.haystack.Search();
-    const int64_t model = contestant.takesEightByteForm ? laid.eightByteFormModel : laid.model;
-    if (args.patternLength < contestant.minPattern || args.patternLength > contestant.maxPattern) {
-        const std::string reason = std::string("skipped, outside the contract: ") +
-                                   contestant.patternRule + "; this pattern has " +
-                                   std::to_string(args.patternLength) + " bytes";
+// Which of the workload's searches the contestant is given.
+const LaidSearch &SearchFor(const Contestant &contestant, const LaidWorkload &laid) {
+    if (contestant.routine != nullptr && contestant.routine->timedWithEightByteForm) {
+        return laid.eightByteForm;
+    }
+    return EndsOnNul(contestant) ? laid.nulFree : laid.asIs;
+}
+
+int64_t CountWork(const Contestant &contestant, const Search &search) {
+    return CountMatches(contestant, search);
+}
+
+std::string Joined(const std::vector<int64_t> &values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size() && i < 4; ++i) {
+        if (i != 0) {
+            text.push_back(',');
+        }
+        text.append(std::to_string(values[i]));
+    }
+    if (values.size() > 4) {
+        text.append(",...");
+    }
+    return text;
+}
+
+// Checks the contestant's answer against the model's; the message of a wrong one, else empty.
+std::string WrongAnswer(const Contestant &contestant, const Workload &workload,
+                        const Search &search, const ModelAnswers &model, std::size_t span) {
+    std::string expected;
+    std::string got;
+    if (IsLoadFloor(contestant)) {
+        const Search read{search.text, span, search.pattern, search.patternLength};
+        const int64_t blocks = LoadFloorBlocks(search.text, span);
+        const int64_t result = contestant.call(contestant, read);
+        if (result == blocks) {
+            return {};
+        }
+        expected = std::to_string(blocks) + " blocks";
+        got = std::to_string(result);
+    } else if (workload.mode == Mode::First) {
+        const int64_t want = routines::Expected(contestant.routine->result, search, model.first);
+        const int64_t result = contestant.call(contestant, search);
+        if (result == want) {
+            return {};
+        }
+        expected = std::to_string(want);
+        got = std::to_string(result);
+    } else {
+        const std::vector<int64_t> want = ContractCount(contestant, search, model.all);
+        std::vector<int64_t> found;
+        CountMatches(contestant, search, &found);
+        if (found == want) {
+            return {};
+        }
+        auto first = std::mismatch(want.begin(), want.end(), found.begin(), found.end());
+        const auto at = static_cast<std::size_t>(first.first - want.begin());
+        expected = std::to_string(want.size()) + " matches (from match " + std::to_string(at) +
+                   ": " + Joined({want.begin() + static_cast<std::ptrdiff_t>(at), want.end()}) +
+                   ")";
+        got = std::to_string(found.size()) + " matches (" +
+              Joined({found.begin() + static_cast<std::ptrdiff_t>(std::min(at, found.size())),
+                      found.end()}) +
+              ")";
+    }
+    return "wrong answer, not timed: " + std::string(contestant.name) + " on " + workload.name +
+           ": expected " + expected + ", got " + got;
+}
+
+void RunContestant(benchmark::State &state, const Contestant &contestant, std::size_t index) {
+    const Workload &workload = Workloads()[index];
+    const LaidWorkload laid = workload.lay();
+    const LaidSearch &given = SearchFor(contestant, laid);
+    const Search &search = given.search;
+    if (const routines::Routine *row = contestant.routine;
+        row != nullptr &&
+        (search.patternLength < row->minPattern || search.patternLength > row->maxPattern)) {
+        const std::string reason =
+            "skipped, outside the contract: " + std::string(row->patternRule) +
+            "; this pattern has " + std::to_string(search.patternLength) + " bytes";
         state.SkipWithError(reason.c_str());
         return;
     }
-
-    if (contestant.needsPatternCopy && args.pattern <= args.text + args.length) {
-        // Without the copy after the text its scan would run on past the text's end.
-        state.SkipWithError("skipped: the layout has no copy of the pattern after the text");
+    if (const std::string unfit = given.memory->Unfit(contestant, search); !unfit.empty()) {
+        state.SkipWithError(unfit.c_str());
         return;
     }
 
-    const int64_t expected = contestant.expected(args, model);
-    const int64_t got = contestant.call(args);
-    if (got != expected) {
-        const std::string message = std::string("wrong answer, not timed: ") + contestant.name +
-                                    " on " + Workloads()[workload].name + ": expected " +
-                                    std::to_string(expected) + ", got " + std::to_string(got);
-        std::fprintf(stderr, "%s\n", message.c_str());
-        state.SkipWithError(message.c_str());
+    const ModelAnswers &model = Answers(search, workload.mode);
+    const std::size_t span = workload.mode == Mode::Count || model.first == kNoMatch
+                                 ? search.length
+                                 : static_cast<std::size_t>(model.first) + search.patternLength;
+    if (const std::string wrong = WrongAnswer(contestant, workload, search, model, span);
+        !wrong.empty()) {
+        std::fprintf(stderr, "%s\n", wrong.c_str());
+        state.SkipWithError(wrong.c_str());
         ++wrongAnswers;
         return;
     }
 
-    const uint64_t cycles = contestant.timedLoop(state, args);
+    uint64_t cycles = 0;
+    if (IsLoadFloor(contestant)) {
+        const Search read{search.text, span, search.pattern, search.patternLength};
+        cycles = TimedLoop(state, contestant.call, contestant, read);
+    } else {
+        cycles = TimedLoop(state, workload.mode == Mode::Count ? &CountWork : contestant.call,
+                           contestant, search);
+    }
     const auto calls = static_cast<double>(state.iterations());
-    const std::size_t span =
-        model == kNoMatch ? args.length : static_cast<std::size_t>(model) + args.patternLength;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(span));
     state.counters["cycles_per_call"] = static_cast<double>(cycles) / calls;
     state.counters["cycles_per_byte"] =
         static_cast<double>(cycles) / calls / static_cast<double>(span == 0 ? 1 : span);
     state.counters["span_bytes"] = static_cast<double>(span);
+    state.counters["text_bytes"] = static_cast<double>(search.length);
+    if (workload.mode == Mode::Count) {
+        state.counters["matches"] = static_cast<double>(model.all.size());
+    }
 }
 
 // The least of the repetitions, beside Google Benchmark's mean, median and spread: on a shared
@@ -106,7 +197,7 @@ void RegisterAll() {
     const std::vector<Workload> &workloads = Workloads();
     for (std::size_t w = 0; w < workloads.size(); ++w) {
         for (const Contestant &contestant : Contestants()) {
-            const std::string name = workloads[w].name + "/" + contestant.name;
+            const std::string name = workloads[w].name + "/" + std::string(contestant.name);
             benchmark::RegisterBenchmark(
                 name.c_str(),
                 [&contestant, w](benchmark::State &state) { RunContestant(state, contestant, w); })
@@ -146,7 +237,18 @@ int main(int argc, char **argv) {
     }
     benchmark::AddCustomContext("processor", ProcessorBrand());
     benchmark::AddCustomContext("cycles", "time-stamp counter, CPUID-serialised, whole timed loop");
+    const char *tunables = std::getenv("GLIBC_TUNABLES");
+    benchmark::AddCustomContext("glibc_tunables", tunables != nullptr ? tunables : "");
+    benchmark::AddCustomContext("libc_variants", LibcVariants());
     RegisterAll();
+    std::string missing;
+    for (const std::string &name : MissingRealTexts()) {
+        missing.append(missing.empty() ? "" : " ").append(name);
+    }
+    benchmark::AddCustomContext("missing_real_texts", missing);
+    for (const auto &[name, pattern] : RealPatternsUsed()) {
+        benchmark::AddCustomContext("pattern:" + name, pattern);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (wrongAnswers != 0) {

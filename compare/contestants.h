@@ -1,47 +1,39 @@
-#ifndef BENCHMARKS_CONTESTANTS_H
-#define BENCHMARKS_CONTESTANTS_H
+#ifndef COMPARE_CONTESTANTS_H
+#define COMPARE_CONTESTANTS_H
 
-#include <benchmark/benchmark.h>
-
-#include <cstddef>
 #include <cstdint>
-#include <limits>
+#include <string_view>
 #include <vector>
 
-#include "search_args.h"
+#include "routine_table.h"
 
-// One row of the table of contestants: how to call it, what its contract answers, and what it
-// needs of the memory around the texts. The benchmark loops over the table; a new contestant is
-// one new row.
+// The contestants of the comparison: every search of the table of routines (routines/), which
+// says how to call it, how its result reads and which bytes around its texts it may read, and
+// the load floor, the comparison's own yardstick, which is not a routine.
 struct Contestant {
-    const char *name = nullptr;
-    // Calls it once on a search. The result is in the contestant's own convention: a 1-based
-    // position with 0 for none, a 0-based offset with -1 for none, and so on.
-    int64_t (*call)(const SearchArgs &) = nullptr;
-    // The result its contract gives for the search, from the model's answer (kNoMatch or the
-    // 0-based offset of the first occurrence).
-    int64_t (*expected)(const SearchArgs &, int64_t model) = nullptr;
-    // Runs the timed loop of state with call inlined into it; returns the time-stamp-counter
-    // cycles of the whole loop.
-    uint64_t (*timedLoop)(benchmark::State &, const SearchArgs &) = nullptr;
-    // Ends its scan on the copy of the pattern laid after the text (no end test of its own).
-    bool needsPatternCopy = false;
-    // How many bytes it may read past the NUL of the text, or of the pattern's copy for those
-    // that end on it.
-    std::size_t bytesPastNul = 0;
-    // The pattern lengths its contract takes (any, unless given); other workloads are skipped.
-    std::size_t minPattern = 1;
-    std::size_t maxPattern = std::numeric_limits<std::size_t>::max();
-    // In searchbed's timings it is given the eight-byte form of the pattern (BM, BMRavDB).
-    bool takesEightByteForm = false;
-    // Why a pattern length outside its range is refused, for the skip message.
-    const char *patternRule = "";
+    std::string_view name;
+    // Its row of the table; null for the load floor.
+    const routines::Routine *routine;
+    // The row whose text ends and read bounds the layout must serve: its own, or InstrQV's for
+    // the load floor, which reads the text as InstrQV does.
+    const routines::Routine *reads;
+    // Calls it once on a search, in its own result form. Every contestant is timed through this
+    // pointer, so the call costs every one of them the same indirect jump.
+    int64_t (*call)(const Contestant &, const routines::Search &);
 };
 
-// The whole table: the library's routines, the earlier InstrQV, the peers and the load floor.
 const std::vector<Contestant> &Contestants();
 
-// The largest bytesPastNul of the table: the slack every haystack gets.
-std::size_t LargestSlack();
+// Whether the contestant is given the text with its NUL bytes replaced (a text that ends on its
+// first NUL cannot hold one), rather than as it is.
+bool EndsOnNul(const Contestant &contestant);
+
+// The offset of the first match that a result of the contestant names, or routines::kNoMatch.
+int64_t FoundOffset(const Contestant &contestant, const routines::Search &search, int64_t result);
+
+// The load floor's row is the one without a routine.
+inline bool IsLoadFloor(const Contestant &contestant) {
+    return contestant.routine == nullptr;
+}
 
 #endif

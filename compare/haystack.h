@@ -1,40 +1,59 @@
-#ifndef BENCHMARKS_HAYSTACK_H
-#define BENCHMARKS_HAYSTACK_H
+#ifndef COMPARE_HAYSTACK_H
+#define COMPARE_HAYSTACK_H
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
-#include "search_args.h"
+#include "contestants.h"
+#include "search.h"
 
-// The memory of one workload, laid out so that every contestant's contract holds at once:
+// The memory of one text, laid out so that every contestant's contract holds at once:
 //
-//   [text][NUL][copy of the pattern][NUL][slack zero bytes]
+//   [bytes before][text][NUL][pattern slot: pattern, NUL, zeros][slack zero bytes]
 //
-// The copy of the pattern after the text is the end mark of the routines that have no end test
-// (BMRavDB, InStringR) and the pattern every contestant is given; the slack covers the bytes the
-// others may read past a NUL (InstrQV: 16 past the text's, six bytes of the pattern's storage).
-// The text starts 7 bytes past a 64-byte boundary, as Mainstr lies in the test corpus, so that
-// InstrQV's first block is unaligned and its later ones are not.
+// The pattern in the slot is the one every contestant is given, and for the routines that end on
+// a copy of the pattern after the text (BMRavDB, InStringR) it is that copy. How many bytes lie
+// before the text and after the slot comes from the table of routines: the most any row may read
+// before a text, past a source's end and past a pattern. The text starts 7 bytes past a 64-byte
+// boundary, as Mainstr lies in the test corpus, so that InstrQV's first block is unaligned and
+// its later ones are not.
 class Haystack {
   public:
+    // The bytes that may be read around a text and its pattern, counted from the text's end and
+    // from the pattern's end (their NULs included).
+    struct Readable {
+        std::size_t beforeText;
+        std::size_t afterText;
+        std::size_t afterPattern;
+    };
+
     static constexpr std::size_t kTextOffset = 7;
+    // The longest pattern the slot takes.
+    static constexpr std::size_t kPatternRoom = 128;
 
-    // A new layout of text and pattern with slack zero bytes after the pattern's NUL.
-    Haystack(std::string_view text, std::string_view pattern, std::size_t slack);
+    // A new layout of the text; the slot holds no pattern until With writes one.
+    explicit Haystack(std::string_view text);
 
-    // Texts that already lie in memory as above (the test corpus), with the eight-byte form of
-    // the pattern that the routines taking lengths are given in searchbed's timings.
-    Haystack(const SearchArgs &search, const SearchArgs &eightByteForm);
+    // A text and a pattern that already lie in memory (the test corpus), with the bytes readable
+    // around them.
+    Haystack(const routines::Search &search, Readable readable);
 
-    const SearchArgs &Search() const { return search_; }
-    // The eight-byte form where the workload has one, else the search itself.
-    const SearchArgs &EightByteForm() const { return eightByteForm_; }
+    // The search of the pattern in this text: a new layout writes the pattern into its slot
+    // (the last pattern written is the one its searches see); a laid one has its own pattern.
+    routines::Search With(std::string_view pattern);
+    routines::Search Laid() const { return laid_; }
+
+    // Why the contestant cannot be run on the search in this memory (a read bound of its row that
+    // the memory does not serve, or no copy of the pattern after the text), or empty.
+    std::string Unfit(const Contestant &contestant, const routines::Search &search) const;
 
   private:
     std::unique_ptr<char[]> storage_;
-    SearchArgs search_{};
-    SearchArgs eightByteForm_{};
+    std::size_t textLength_ = 0;
+    routines::Search laid_{};
+    Readable readable_{};
 };
 
 #endif

@@ -1,35 +1,72 @@
-"""Reads the comparison benchmark's Google Benchmark JSON (compare/run.sh writes it).
+"""The comparison benchmark's results: the compact table of medians that is committed, made from
+Google Benchmark's raw JSON of one run (compare/run.sh), and read back by summary.py and plot.py.
 
-Each benchmark is named <workload>/<contestant>, the workload in one of three forms:
-    searchbed/<pattern>                     searchbed's timed cases on Mainstr
-    scaling/m=<pattern bytes>/<end|none>/n=<text bytes>
-    hard/<case>
-With repetitions one statistic is taken (the median, unless "min" is asked for: the least of
-the repetitions, the run least disturbed by other load), else the single runs. Benchmarks that were skipped or
-gave a wrong answer carry their message instead of figures.
+    /usr/bin/python3 compare/results.py RESULT.csv AS-IS.json [SSE2.json]
+
+writes the compact table RESULT.csv from the raw JSON of the run with the C library as it is and,
+where given, of the run with the C library restricted to its SSE2 code (GLIBC_TUNABLES, see
+compare/README.md). One row per pass, workload and contestant (the workload names its size):
+
+    pass       as-is, or sse2 for the run restricted to the C library's SSE2 code
+    workload   searchbed/<pattern> | scaling/m=<M>/<end|none>/n=<N> | hard/<case> |
+               real/<text>/<64KiB|1MiB|full>/<pattern role>/<first|count>
+    contestant a row of the table of routines, or load_floor
+    text_bytes, span_bytes, matches   the text's length, the searched span, the matches counted
+    cycles_median, cycles_min          time-stamp-counter cycles per timed pass, the median and
+                                       the least of the repetitions
+    repetitions, note                  how many; why the benchmark was skipped, if it was
+
+Lines starting with "#" before the rows give the run's context (processor, date, commit,
+command, the C library's variants picked in each pass, the patterns).
 """
 
+import csv
 import glob
 import json
 import os
-from dataclasses import dataclass, field
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+from dataclasses import dataclass
 
 RESULTS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "results")
+COLUMNS = ["pass", "workload", "contestant", "text_bytes", "span_bytes", "matches",
+           "cycles_median", "cycles_min", "repetitions", "note"]
+# The contestants that come from the C library: run in both passes.
+LIBC_PEERS = ["strstr", "memmem", "string_view::find"]
 
 
 @dataclass
-class Result:
+class Row:
+    pass_: str
     workload: str
     contestant: str
-    figures: dict = field(default_factory=dict)  # cycles_per_call, cycles_per_byte, ...
-    error: str = ""
-    order: int = 0  # the benchmark's place in the program's registration order
+    text_bytes: int
+    span_bytes: int
+    matches: int
+    cycles_median: float
+    cycles_min: float
+    repetitions: int
+    note: str
+
+    @property
+    def name(self):
+        """The contestant as the tables show it: the SSE2 pass's peers marked."""
+        if self.pass_ == "sse2":
+            return f"{self.contestant} (SSE2)"
+        return self.contestant
+
+    @property
+    def cycles_per_byte(self):
+        return self.cycles_median / max(self.span_bytes, 1)
 
 
 @dataclass
 class Run:
     context: dict
-    results: list
+    rows: list
 
     def processor(self):
         return self.context.get("processor", "unknown processor")
@@ -37,26 +74,26 @@ class Run:
     def date(self):
         return self.context.get("date", "")[:10]
 
-    def find(self, workload, contestant):
-        for r in self.results:
-            if r.workload == workload and r.contestant == contestant:
+    def find(self, workload, name):
+        """The row of the workload for the contestant as named in the tables."""
+        for r in self.rows:
+            if r.workload == workload and r.name == name:
                 return r
         return None
 
-    def contestants(self):
-        """The contestants in the order of the benchmark's table."""
+    def cycles(self, workload, name, per_byte=False):
+        r = self.find(workload, name)
+        if r is None or r.note:
+            return None
+        return r.cycles_per_byte if per_byte else r.cycles_median
+
+    def names(self):
+        """The contestants in the order of the benchmark's table, the SSE2 pass's after."""
         seen = []
-        for r in self.results:
-            if r.contestant not in seen:
-                seen.append(r.contestant)
+        for r in sorted(self.rows, key=lambda r: r.pass_ != "as-is"):
+            if r.name not in seen:
+                seen.append(r.name)
         return seen
-
-
-def newest(directory=RESULTS_DIR):
-    files = sorted(glob.glob(os.path.join(directory, "*.json")), key=os.path.getmtime)
-    if not files:
-        raise SystemExit(f"no results in {directory}: run compare/run.sh first")
-    return files[-1]
 
 
 def split_name(run_name):
@@ -65,27 +102,118 @@ def split_name(run_name):
     return workload, contestant
 
 
-def load(path, statistic="median"):
+def raw_rows(path, pass_name):
+    """The compact rows of one raw Google Benchmark JSON file, and its context."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
-    entries = data.get("benchmarks", [])
-    aggregated = any(e.get("run_type") == "aggregate" for e in entries)
-    results = {}
-    for e in entries:
+    runs = {}
+    errors = {}
+    for e in data.get("benchmarks", []):
         name = e.get("run_name", e["name"])
         if e.get("error_occurred"):
-            workload, contestant = split_name(name)
-            results.setdefault(name, Result(workload, contestant, error=e.get("error_message", ""),
-                                            order=e.get("family_index", 0)))
+            errors.setdefault(name, e.get("error_message", "error"))
             continue
-        if aggregated and e.get("aggregate_name") != statistic:
+        if e.get("run_type") == "aggregate":
             continue
+        runs.setdefault(name, []).append(e)
+    rows = []
+    order = []
+    for e in data.get("benchmarks", []):
+        name = e.get("run_name", e["name"])
+        if name not in order:
+            order.append(name)
+    for name in order:
         workload, contestant = split_name(name)
-        figures = {k: v for k, v in e.items() if isinstance(v, (int, float))}
-        results[name] = Result(workload, contestant, figures, order=e.get("family_index", 0))
-    # Interleaved repetitions come in random order: put them back in the program's order.
-    ordered = sorted(results.values(), key=lambda r: r.order)
-    return Run(data.get("context", {}), ordered)
+        if name in errors and name not in runs:
+            rows.append(Row(pass_name, workload, contestant, 0, 0, 0, 0.0, 0.0, 0, errors[name]))
+            continue
+        reps = runs[name]
+        cycles = [r["cycles_per_call"] for r in reps]
+        first = reps[0]
+        rows.append(Row(pass_name, workload, contestant, int(first.get("text_bytes", 0)),
+                        int(first.get("span_bytes", 0)), int(first.get("matches", 0)),
+                        statistics.median(cycles), min(cycles), len(cycles), ""))
+    return rows, data.get("context", {})
+
+
+def variant_names(variants):
+    """gdb's names for the C library's variants ("strstr=0x9f3a0 ..."), where gdb and the
+    library's debug symbols (libc6-dbg) are there; else the offsets as they are."""
+    library = "/lib/x86_64-linux-gnu/libc.so.6"
+    pairs = [v.split("=") for v in variants.split()]
+    if not pairs or not shutil.which("gdb") or not os.path.exists(library):
+        return variants
+    command = ["gdb", "-batch", "-nx"]
+    for _, offset in pairs:
+        command += ["-ex", f"info symbol {offset}"]
+    try:
+        out = subprocess.run(command + [library], capture_output=True, text=True, timeout=60)
+    except (OSError, subprocess.TimeoutExpired):
+        return variants
+    names = [m.group(1) for m in re.finditer(r"^(\S+) in section", out.stdout, re.M)]
+    if len(names) != len(pairs):
+        return variants
+    return " ".join(f"{f}={n}" for (f, _), n in zip(pairs, names))
+
+
+def write_compact(out_path, as_is_path, sse2_path=None, extra_context=None):
+    rows, context = raw_rows(as_is_path, "as-is")
+    header = {
+        "processor": context.get("processor", ""),
+        "date": context.get("date", ""),
+        "host": context.get("host_name", ""),
+        "cpus": context.get("num_cpus", ""),
+        "mhz_per_cpu": context.get("mhz_per_cpu", ""),
+        "cycles": context.get("cycles", ""),
+        "library_build_type": context.get("library_build_type", ""),
+        "libc_as_is": variant_names(context.get("libc_variants", "")),
+    }
+    header.update(extra_context or {})
+    if sse2_path:
+        sse2_rows, sse2_context = raw_rows(sse2_path, "sse2")
+        rows += sse2_rows
+        header["glibc_tunables_sse2"] = sse2_context.get("glibc_tunables", "")
+        header["libc_sse2"] = variant_names(sse2_context.get("libc_variants", ""))
+    for key, value in sorted(context.items()):
+        if key.startswith("pattern:"):
+            header[key] = value
+    missing = context.get("missing_real_texts", "")
+    if missing:
+        header["missing_real_texts"] = missing
+    with open(out_path, "w", encoding="utf-8", newline="") as f:
+        for key, value in header.items():
+            f.write(f"# {key}: {value}\n")
+        w = csv.writer(f, lineterminator="\n")
+        w.writerow(COLUMNS)
+        for r in rows:
+            w.writerow([r.pass_, r.workload, r.contestant, r.text_bytes, r.span_bytes, r.matches,
+                        f"{r.cycles_median:.4g}", f"{r.cycles_min:.4g}", r.repetitions, r.note])
+    return header
+
+
+def load(path):
+    context = {}
+    lines = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("# "):
+                key, _, value = line[2:].rstrip("\n").partition(": ")
+                context[key] = value
+            else:
+                lines.append(line)
+    rows = []
+    for rec in csv.DictReader(lines):
+        rows.append(Row(rec["pass"], rec["workload"], rec["contestant"], int(rec["text_bytes"]),
+                        int(rec["span_bytes"]), int(rec["matches"]), float(rec["cycles_median"]),
+                        float(rec["cycles_min"]), int(rec["repetitions"]), rec["note"]))
+    return Run(context, rows)
+
+
+def newest(directory=RESULTS_DIR):
+    files = sorted(glob.glob(os.path.join(directory, "*.csv")), key=os.path.getmtime)
+    if not files:
+        raise SystemExit(f"no results in {directory}: run compare/run.sh first")
+    return files[-1]
 
 
 def scaling_key(workload):
@@ -94,3 +222,34 @@ def scaling_key(workload):
     if len(parts) != 4 or parts[0] != "scaling":
         return None
     return int(parts[1][2:]), parts[2], int(parts[3][2:])
+
+
+def real_key(workload):
+    """(text, size, pattern role, mode) of a real-text workload, else None."""
+    parts = workload.split("/")
+    if len(parts) != 5 or parts[0] != "real":
+        return None
+    return tuple(parts[1:])
+
+
+def main(argv):
+    if len(argv) < 3:
+        raise SystemExit(__doc__)
+    extra = {}
+    for item in os.environ.get("SEARCHBED_RESULT_CONTEXT", "").split("\n"):
+        if ": " in item:
+            key, _, value = item.partition(": ")
+            extra[key] = value
+    header = write_compact(argv[1], argv[2], argv[3] if len(argv) > 3 else None, extra)
+    print(f"compact result: {argv[1]}")
+    print(f"C library, as it is:      {header.get('libc_as_is', '')}")
+    if "libc_sse2" in header:
+        print(f"C library, SSE2 only:     {header['libc_sse2']}")
+        if header["libc_sse2"] == header["libc_as_is"]:
+            print("the SSE2 restriction changed no variant: the tunables did not take effect")
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,25 +1,31 @@
-#ifndef BENCHMARKS_TIMED_LOOP_H
-#define BENCHMARKS_TIMED_LOOP_H
+#ifndef COMPARE_TIMED_LOOP_H
+#define COMPARE_TIMED_LOOP_H
 
 #include <benchmark/benchmark.h>
 
-#include "cpu.h"
-#include "search_args.h"
+#include <cstdint>
 
-// The timed loop of one contestant, with its call inlined: the time-stamp counter is read around
-// the whole loop, each reading after a serialising CPUID, so that no work of the loop moves out
-// of the span. Every pass hands the arguments anew through DoNotOptimize, so the compiler can
-// neither hoist a call out of the loop nor fold it against known texts, and keeps every result.
-// Nothing is subtracted: the two CPUIDs are spread over all the loop's passes, and the loop's
-// own work per pass (its counter, the copy of the arguments) is the same for every contestant.
-template <int64_t (*Call)(const SearchArgs &)>
-uint64_t TimedLoop(benchmark::State &state, const SearchArgs &args) {
+#include "contestants.h"
+#include "cpu.h"
+
+// What one pass of a timed loop does with the contestant and the search: a search for the first
+// match, or the count of every match.
+using TimedWork = int64_t (*)(const Contestant &, const routines::Search &);
+
+// The timed loop of one contestant: the time-stamp counter is read around the whole loop, each
+// reading after a serialising CPUID, so that no work of the loop moves out of the span. Every
+// pass hands the search anew through DoNotOptimize, so the compiler can neither hoist a call out
+// of the loop nor fold it against known texts, and keeps every result. Nothing is subtracted:
+// the two CPUIDs are spread over all the loop's passes, and the loop's own work per pass (its
+// counter, the copy of the search, the indirect call) is the same for every contestant.
+inline uint64_t TimedLoop(benchmark::State &state, TimedWork work, const Contestant &contestant,
+                          const routines::Search &search) {
     SerialiseExecution();
     const uint64_t begin = ReadTimeStampCounter();
     for (auto _ : state) {
-        SearchArgs fresh = args;
+        routines::Search fresh = search;
         benchmark::DoNotOptimize(fresh);
-        int64_t result = Call(fresh);
+        int64_t result = work(contestant, fresh);
         benchmark::DoNotOptimize(result);
     }
     SerialiseExecution();

@@ -1,32 +1,34 @@
 #include "workloads.h"
 
 #include <array>
+#include <map>
 #include <string_view>
 
 #include "TestCorpus.h"
+#include "laid_texts.h"
+#include "mainstr_cases.h"
+#include "real_workloads.h"
 
 namespace {
 
 using std::string_view;
 
 // searchbed's timings: Mainstr of the test corpus, in place, with each pattern and its eight-byte
-// form. The patterns lie after Mainstr in the corpus, as the routines ending on them need, and
-// the corpus keeps more than 16 bytes after every NUL.
-struct SearchbedCase {
-    CorpusLabel pattern;
-    CorpusLabel eightByteForm;
-};
-constexpr std::array<SearchbedCase, 3> kSearchbedCases{{
-    {CorpusLabel::TestSubE, CorpusLabel::TestSubEx},
-    {CorpusLabel::TestSubD, CorpusLabel::TestSubDx},
-    {CorpusLabel::TestSubX, CorpusLabel::TestSubXx},
-}};
-
-SearchArgs CorpusSearch(CorpusLabel text, CorpusLabel pattern) {
-    auto length = [](CorpusLabel label) {
-        return kCorpusTexts[static_cast<std::size_t>(label)].content.size();
-    };
-    return {CorpusText(text), length(text), CorpusText(pattern), length(pattern)};
+// form, as testbed/mainstr_cases.h lists them. The patterns lie after Mainstr in the corpus, as
+// the routines ending on them need; the bytes readable around them are the corpus's.
+LaidSearch CorpusSearch(CorpusLabel text, CorpusLabel pattern) {
+    static std::map<std::pair<CorpusLabel, CorpusLabel>, Haystack> laid;
+    const auto key = std::make_pair(text, pattern);
+    auto found = laid.find(key);
+    if (found == laid.end()) {
+        const CorpusEntry &t = kCorpusTexts[static_cast<std::size_t>(text)];
+        const CorpusEntry &p = kCorpusTexts[static_cast<std::size_t>(pattern)];
+        const routines::Search search{CorpusText(text), t.content.size(), CorpusText(pattern),
+                                      p.content.size()};
+        const Haystack::Readable readable{t.offset, kCorpusTrailingBytes, kCorpusTrailingBytes};
+        found = laid.emplace(key, Haystack(search, readable)).first;
+    }
+    return {found->second.Laid(), &found->second};
 }
 
 // The scaling series: haystacks made of Mainstr's 171-byte unit, with the prefixes of one
@@ -37,7 +39,7 @@ static_assert(kPhrase.size() == 64);
 constexpr std::array<std::size_t, 5> kPatternLengths{2, 5, 8, 16, 64};
 constexpr std::size_t kSmallestText = 256;
 constexpr std::size_t kLargestText = std::size_t{16} << 20;
-constexpr std::size_t kTextStep = 4;
+constexpr std::size_t kTextStep = 16;
 
 std::string UnitText(std::size_t length) {
     const string_view unit = corpus_detail::kMainUnit;
@@ -79,28 +81,40 @@ constexpr string_view kHighPattern = "\xC7\xC6\xC5\xC4\xC3\xC2\xC1\xC0";
 // The same starting with 0xFF, whose pair InstrQV must not take for a NUL.
 constexpr string_view kHighPatternFF = "\xFF\xFE\xFD\xFC\xFB\xFA\xF9\xF8";
 
-Workload Laid(std::string name, std::function<std::string()> text, std::string pattern) {
-    return {std::move(name), [text = std::move(text), pattern = std::move(pattern)](
-                                 std::size_t slack) { return Haystack(text(), pattern, slack); }};
+// A workload of one synthetic text (no NUL in it) under the key, searched for the pattern.
+Workload Synthetic(std::string name, std::string key, std::function<std::string()> text,
+                   std::string pattern) {
+    return {std::move(name), Mode::First,
+            [key = std::move(key), text = std::move(text), pattern = std::move(pattern)] {
+                Haystack &memory = LaidText(key, text);
+                const LaidSearch laid{memory.With(pattern), &memory};
+                return LaidWorkload{laid, laid, laid};
+            }};
 }
 
-std::vector<Workload> BuildWorkloads() {
-    std::vector<Workload> all;
-    for (const SearchbedCase &c : kSearchbedCases) {
+void AddSearchbedCases(std::vector<Workload> &all) {
+    for (const MainstrCase &c : kMainstrCases) {
         const auto &entry = kCorpusTexts[static_cast<std::size_t>(c.pattern)];
-        all.push_back({"searchbed/" + std::string(entry.name), [c](std::size_t) {
-                           return Haystack(CorpusSearch(CorpusLabel::Mainstr, c.pattern),
-                                           CorpusSearch(CorpusLabel::Mainstr, c.eightByteForm));
+        all.push_back({"searchbed/" + std::string(entry.name), Mode::First, [c] {
+                           const LaidSearch search = CorpusSearch(CorpusLabel::Mainstr, c.pattern);
+                           return LaidWorkload{search, search,
+                                               CorpusSearch(CorpusLabel::Mainstr, c.eightByteForm)};
                        }});
     }
+}
+
+void AddScalingSeries(std::vector<Workload> &all) {
     for (std::size_t m : kPatternLengths) {
         const std::string pattern(kPhrase.substr(0, m));
         for (bool atEnd : {true, false}) {
             for (std::size_t n = kSmallestText; n <= kLargestText; n *= kTextStep) {
-                std::string name = "scaling/m=" + std::to_string(m) + (atEnd ? "/end" : "/none") +
-                                   "/n=" + std::to_string(n);
-                all.push_back(Laid(
-                    std::move(name),
+                const std::string size = "n=" + std::to_string(n);
+                std::string name =
+                    "scaling/m=" + std::to_string(m) + (atEnd ? "/end/" : "/none/") + size;
+                // A text without the match serves every pattern length.
+                std::string key = atEnd ? name : "scaling/none/" + size;
+                all.push_back(Synthetic(
+                    std::move(name), std::move(key),
                     [n, atEnd, pattern] {
                         return atEnd ? WithMatchAtEnd(UnitText(n), pattern) : UnitText(n);
                     },
@@ -108,24 +122,39 @@ std::vector<Workload> BuildWorkloads() {
             }
         }
     }
+}
+
+void AddHardCases(std::vector<Workload> &all) {
     const std::size_t hard = kHardTextLength;
-    all.push_back(Laid(
+    auto add = [&all](std::string name, std::function<std::string()> text, string_view pattern) {
+        std::string key = name;
+        all.push_back(
+            Synthetic(std::move(name), std::move(key), std::move(text), std::string(pattern)));
+    };
+    add(
         "hard/pair-everywhere-late-fail", [hard] { return Repeated("X6", hard / 2); },
-        "X6X6X6X6X6X7"));
-    all.push_back(Laid(
-        "hard/first-byte-everywhere", [hard] { return std::string(hard, 'e'); }, "e wings "));
-    all.push_back(Laid(
+        "X6X6X6X6X6X7");
+    add(
+        "hard/first-byte-everywhere", [hard] { return std::string(hard, 'e'); }, "e wings ");
+    add(
         "hard/high-bytes", [hard] { return WithMatchAtEnd(HighBytes(hard), kHighPattern); },
-        std::string(kHighPattern)));
-    all.push_back(Laid(
+        kHighPattern);
+    add(
         "hard/high-bytes-ff-pair",
-        [hard] { return WithMatchAtEnd(HighBytes(hard), kHighPatternFF); },
-        std::string(kHighPatternFF)));
-    all.push_back(Laid(
+        [hard] { return WithMatchAtEnd(HighBytes(hard), kHighPatternFF); }, kHighPatternFF);
+    add(
         "hard/match-at-first-byte",
-        [] { return std::string(corpus_detail::View(corpus_detail::kMainstr)); }, "The time"));
-    all.push_back(Laid(
-        "hard/text-under-16-bytes", [] { return std::string("the walrus said"); }, "rus said"));
+        [] { return std::string(corpus_detail::View(corpus_detail::kMainstr)); }, "The time");
+    add(
+        "hard/text-under-16-bytes", [] { return std::string("the walrus said"); }, "rus said");
+}
+
+std::vector<Workload> BuildWorkloads() {
+    std::vector<Workload> all;
+    AddSearchbedCases(all);
+    AddRealWorkloads(all);
+    AddScalingSeries(all);
+    AddHardCases(all);
     return all;
 }
 

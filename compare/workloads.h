@@ -1,26 +1,49 @@
-#ifndef BENCHMARKS_WORKLOADS_H
-#define BENCHMARKS_WORKLOADS_H
+#ifndef COMPARE_WORKLOADS_H
+#define COMPARE_WORKLOADS_H
 
-#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "haystack.h"
 
+// What a benchmark of a workload times.
+enum class Mode : uint8_t {
+    First,  // one search for the first match
+    Count,  // every match: searching again after each one, from the byte after its end
+};
+
+// One search, laid out, with the memory it lies in.
+struct LaidSearch {
+    routines::Search search;
+    const Haystack *memory;
+};
+
+// A workload's searches as the contestants are given them.
+struct LaidWorkload {
+    LaidSearch asIs;     // the text as it is
+    LaidSearch nulFree;  // for the texts that end on a NUL: NUL bytes replaced (else as asIs)
+    // For the rows timed with the pattern's eight-byte form (searchbed's cases), else as asIs.
+    LaidSearch eightByteForm;
+};
+
 // One workload: a text and a pattern, laid out for every contestant at once.
 struct Workload {
-    // The first part of every benchmark name of this workload, in one of three forms that
-    // plot.py reads:
+    // The first part of every benchmark name of this workload, in one of four forms that
+    // results.py reads:
     //   searchbed/<pattern>                     the timed cases of searchbed on Mainstr
     //   scaling/m=<pattern bytes>/<end|none>/n=<text bytes>
     //   hard/<case>
+    //   real/<text>/<64KiB|1MiB|full>/<pattern role>/<first|count>
     std::string name;
-    // Builds its haystack with the given slack zero bytes after the pattern's NUL.
-    std::function<Haystack(std::size_t slack)> build;
+    Mode mode;
+    // Lays its texts out (once; later calls find them laid) and writes its pattern into them.
+    std::function<LaidWorkload()> lay;
 };
 
-// Every workload, in the order they run: searchbed's cases, the scaling series, the hard cases.
+// Every workload, in the order they run: searchbed's cases, the real texts, the scaling series,
+// the hard cases. Reports on standard error the real texts that are missing.
 const std::vector<Workload> &Workloads();
 
 #endif

@@ -263,6 +263,24 @@ int64_t Expected(ResultForm form, const Search &search, int64_t model) {
     std::abort();
 }
 
+int64_t OffsetOf(ResultForm form, const Search &search, int64_t result) {
+    switch (form) {
+        case ResultForm::Position:
+        case ResultForm::PositionOrNotShorter: return result <= 0 ? kNoMatch : result - 1;
+        case ResultForm::Offset: return result < 0 ? kNoMatch : result;
+        case ResultForm::OffsetZeroForNone:
+            if (result != 0) {
+                return result;
+            }
+            return search.patternLength <= search.length &&
+                           std::memcmp(search.text, search.pattern, search.patternLength) == 0
+                       ? 0
+                       : kNoMatch;
+        case ResultForm::Length: return kNoMatch;
+    }
+    std::abort();
+}
+
 std::size_t PatternReadableAfter(const Routine &routine, std::size_t length) {
     const std::size_t stored = routine.patternEnd == TextEnd::Nul ? length + 1 : length;
     const std::size_t storage_reach =

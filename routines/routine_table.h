@@ -105,6 +105,11 @@ int64_t InvokeAs(Convention convention, void (*function)(), const Search &search
 // What its contract answers on the search, from the model's answer (kNoMatch or the offset).
 int64_t Expected(ResultForm form, const Search &search, int64_t model);
 
+// The 0-based offset of the match that a result of that form names, or kNoMatch: Expected read
+// backwards, for callers that go on searching after a match. An OffsetZeroForNone result of 0 is
+// a match only where the pattern lies at offset 0, which the caller of such a routine must check.
+int64_t OffsetOf(ResultForm form, const Search &search, int64_t result);
+
 // The bytes after a pattern of `length` bytes (after its NUL, for one ended by a NUL) that must be
 // readable for the routine: its reads past the pattern and what its storage reads reach beyond.
 std::size_t PatternReadableAfter(const Routine &routine, std::size_t length);

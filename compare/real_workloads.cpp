@@ -1,0 +1,174 @@
+#include "real_workloads.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string_view>
+
+#include "laid_texts.h"
+#include "real_patterns.h"
+#include "real_texts.h"
+
+namespace {
+
+// What a NUL byte of a text becomes for the routines that end on a NUL.
+constexpr char kNulReplacement = '\x01';
+constexpr std::size_t kCommonestPairPatternLength = 12;
+
+struct Cut {
+    std::string_view label;
+    std::size_t bytes;  // 0: the whole text
+};
+constexpr std::array<Cut, 3> kCuts{{{"64KiB", 64 * 1024}, {"1MiB", 1024 * 1024}, {"full", 0}}};
+
+std::vector<std::string> missing;
+
+const std::string &WholeText(const RealText &text) {
+    static std::map<std::string_view, std::string> read;
+    auto found = read.find(text.name);
+    if (found == read.end()) {
+        std::ifstream in(RealTextPath(text), std::ios::binary);
+        std::string contents((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) {
+            std::fprintf(stderr, "cannot read %s\n", RealTextPath(text).c_str());
+            std::exit(2);
+        }
+        found = read.emplace(text.name, std::move(contents)).first;
+    }
+    return found->second;
+}
+
+std::string_view CutText(const RealText &text, const Cut &cut) {
+    const std::string &whole = WholeText(text);
+    return std::string_view(whole).substr(0, cut.bytes == 0 ? whole.size() : cut.bytes);
+}
+
+const TextPatterns &PatternsOf(const RealText &text) {
+    for (const TextPatterns &row : kRealPatterns) {
+        if (row.text == text.name) {
+            return row;
+        }
+    }
+    std::fprintf(stderr, "real_patterns.cpp has no patterns for %.*s\n",
+                 static_cast<int>(text.name.size()), text.name.data());
+    std::abort();
+}
+
+// The pattern of the role for the text; the commonest pair's is computed from the whole text.
+std::string PatternFor(const RealText &text, std::size_t role) {
+    if (role != kCommonestPairRole) {
+        return std::string(PatternsOf(text).patterns[role]);
+    }
+    static std::map<std::string_view, std::string> computed;
+    auto found = computed.find(text.name);
+    if (found == computed.end()) {
+        found = computed
+                    .emplace(text.name, CommonestPairPattern(WholeText(text), kNulReplacement,
+                                                             kCommonestPairPatternLength))
+                    .first;
+    }
+    return found->second;
+}
+
+LaidWorkload Lay(const RealText &text, const Cut &cut, std::size_t role) {
+    const std::string key = std::string(text.name) + "/" + std::string(cut.label);
+    const std::string pattern = PatternFor(text, role);
+    Haystack &asIs = LaidText(key, [&] { return std::string(CutText(text, cut)); });
+    const LaidSearch plain{asIs.With(pattern), &asIs};
+    if (CutText(text, cut).find('\0') == std::string_view::npos) {
+        return {plain, plain, plain};
+    }
+    Haystack &nulFree = LaidText(key + "/nul-free", [&] {
+        std::string replaced(CutText(text, cut));
+        std::replace(replaced.begin(), replaced.end(), '\0', kNulReplacement);
+        return replaced;
+    });
+    return {plain, {nulFree.With(pattern), &nulFree}, plain};
+}
+
+// Whether the bytes are whole UTF-8 characters (a computed pattern may cut one).
+bool IsUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || i + length > bytes.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+void AddRealWorkloads(std::vector<Workload> &all) {
+    for (const RealText &text : kRealTexts) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(RealTextPath(text), error);
+        if (error) {
+            std::fprintf(stderr, "real text %.*s missing (%s): compare/make_texts.sh makes it\n",
+                         static_cast<int>(text.name.size()), text.name.data(),
+                         RealTextPath(text).c_str());
+            missing.emplace_back(text.name);
+            continue;
+        }
+        for (const Cut &cut : kCuts) {
+            if (cut.bytes != 0 && cut.bytes >= size) {
+                continue;  // the whole text is no longer than the cut
+            }
+            for (std::size_t role = 0; role < kPatternRoles.size(); ++role) {
+                for (Mode mode : {Mode::First, Mode::Count}) {
+                    std::string name = "real/" + std::string(text.name) + "/" +
+                                       std::string(cut.label) + "/" +
+                                       std::string(kPatternRoles[role].id) +
+                                       (mode == Mode::First ? "/first" : "/count");
+                    all.push_back({std::move(name), mode,
+                                   [&text, &cut, role] { return Lay(text, cut, role); }});
+                }
+            }
+        }
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> RealPatternsUsed() {
+    std::vector<std::pair<std::string, std::string>> used;
+    for (const RealText &text : kRealTexts) {
+        if (std::find(missing.begin(), missing.end(), text.name) != missing.end()) {
+            continue;
+        }
+        for (std::size_t role = 0; role < kPatternRoles.size(); ++role) {
+            const std::string pattern = PatternFor(text, role);
+            const bool utf8 = IsUtf8(pattern);
+            std::string shown;
+            for (char c : pattern) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (byte < 0x20 || byte == 0x7F || c == '\\' || (byte >= 0x80 && !utf8)) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+                    shown += escaped;
+                } else {
+                    shown += c;
+                }
+            }
+            used.emplace_back(std::string(text.name) + "/" + std::string(kPatternRoles[role].id),
+                              shown);
+        }
+    }
+    return used;
+}
+
+const std::vector<std::string> &MissingRealTexts() {
+    return missing;
+}
