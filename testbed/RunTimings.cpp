@@ -2,23 +2,28 @@
 // three each and InstrQV with nine. BM takes the eight-byte patterns by length and searches only
 // the body of Mainstr (sMain bytes); the other 15 are the timings searchbench runs too.
 #include <array>
+#include <cstddef>
+#include <utility>
 
 #include "TestCorpus.h"
 #include "mainstr_timings.h"
 #include "phases.h"
 
-constinit const std::array<Timing, kMainstrCases.size()> kBMTimings = [] {
+namespace {
+
+template <std::size_t... Case>
+constexpr std::array<Timing, sizeof...(Case)> BMTimingsAt(std::index_sequence<Case...>) {
     const char *main = CorpusText(CorpusLabel::Mainstr);
-    std::array<Timing, kMainstrCases.size()> timings{};
-    for (std::size_t i = 0; i < kMainstrCases.size(); ++i) {
-        timings[i] =
-            GroupTiming(i,
-                        Call(BM, 0, main, sMain, CorpusText(kMainstrCases[i].eightByteForm),
-                             kTimedPatternLength),
-                        kMainstrLines<TimedRoutine::BM>[i], &AvgBM);
-    }
-    return timings;
-}();
+    return {{GroupTiming(Case,
+                         Call(BM, 0, main, sMain, CorpusText(kMainstrCases[Case].eightByteForm),
+                              kTimedPatternLength),
+                         kMainstrLines<TimedRoutine::BM>[Case], &AvgBM)...}};
+}
+
+}  // namespace
+
+constinit const std::array<Timing, kMainstrCases.size()> kBMTimings =
+    BMTimingsAt(std::make_index_sequence<kMainstrCases.size()>{});
 
 constinit const std::array<Timing, kMainstrTimingCount> kMainstrTimings =
     MainstrTimings(CorpusText, InstrQV);

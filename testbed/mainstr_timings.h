@@ -92,24 +92,57 @@ inline constexpr auto kLineText = [] {
     return text;
 }();
 
+template <TimedRoutine Routine, std::size_t... Case>
+constexpr std::array<const char *, sizeof...(Case)> LinesOf(std::index_sequence<Case...>) {
+    return {kLineText<Routine, Case>.data()...};
+}
+
 }  // namespace timing_line_detail
 
 // The lines of routine's timings, one per case of kMainstrCases.
 template <TimedRoutine Routine>
-inline constexpr std::array<const char *, kMainstrCases.size()> kMainstrLines = [
-]<std::size_t... Case>(std::index_sequence<Case...>) {
-    return std::array<const char *, sizeof...(Case)>{
-        timing_line_detail::kLineText<Routine, Case>.data()...};
-}
-(std::make_index_sequence<kMainstrCases.size()>{});
+inline constexpr std::array<const char *, kMainstrCases.size()> kMainstrLines =
+    timing_line_detail::LinesOf<Routine>(std::make_index_sequence<kMainstrCases.size()>{});
 
 // The timing of kMainstrCases[i] in a group of one timing per case: the last one stores the
-// group's average in *average.
-constexpr Timing GroupTiming(std::size_t i, const TimedCall &call, const char *line,
+// group's average in *average. (Each Timing is built in place: a constant expression may not
+// change the alternative a TimedCall holds.)
+template <typename Fixed>
+constexpr Timing GroupTiming(std::size_t i, const Fixed &call, const char *line,
                              uint32_t *average) {
     const bool last = i + 1 == kMainstrCases.size();
     return {call, kShortLoop, line, last ? TimingEnd::GroupAverage : TimingEnd::None,
             last ? average : nullptr};
+}
+
+// Timing number `slot` of MainstrTimings.
+constexpr Timing MainstrTiming(std::size_t slot, CorpusTextOf text_of,
+                               routines::InstrQVFunction instrqv) {
+    constexpr std::size_t kCases = kMainstrCases.size();
+    const char *main = text_of(CorpusLabel::Mainstr);
+    if (slot < kCases) {
+        const MainstrCase &timed = kMainstrCases[slot];
+        return GroupTiming(slot,
+                           Call(BMRavDB, main, text_of(timed.eightByteForm), kTimedPatternLength),
+                           kMainstrLines<TimedRoutine::BMRavDB>[slot], &AvgBMRavDB);
+    }
+    if (slot < 2 * kCases) {
+        const std::size_t i = slot - kCases;
+        return GroupTiming(i, Call(InString, 1, main, text_of(kMainstrCases[i].pattern)),
+                           kMainstrLines<TimedRoutine::InString>[i], &AvgInString);
+    }
+    const std::size_t i = (slot - 2 * kCases) / kInstrQVRepeats;
+    const bool last_of_run = (slot - 2 * kCases) % kInstrQVRepeats == kInstrQVRepeats - 1;
+    return {Call(instrqv, 1, main, text_of(kMainstrCases[i].pattern), 0), kInstrQVLoop,
+            kMainstrLines<TimedRoutine::InstrQV>[i],
+            last_of_run ? TimingEnd::BlankLine : TimingEnd::None, nullptr};
+}
+
+template <std::size_t... Slot>
+constexpr std::array<Timing, sizeof...(Slot)> MainstrTimingsAt(std::index_sequence<Slot...>,
+                                                               CorpusTextOf text_of,
+                                                               routines::InstrQVFunction instrqv) {
+    return {{MainstrTiming(Slot, text_of, instrqv)...}};
 }
 
 // The 15 timings on the texts of one corpus (text_of gives a text's address in it), with
@@ -117,27 +150,7 @@ constexpr Timing GroupTiming(std::size_t i, const TimedCall &call, const char *l
 // count of the nine InstrQV timings.
 constexpr std::array<Timing, kMainstrTimingCount> MainstrTimings(
     CorpusTextOf text_of, routines::InstrQVFunction instrqv) {
-    const char *main = text_of(CorpusLabel::Mainstr);
-    std::array<Timing, kMainstrTimingCount> timings{};
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < kMainstrCases.size(); ++i) {
-        timings[at++] = GroupTiming(
-            i, Call(BMRavDB, main, text_of(kMainstrCases[i].eightByteForm), kTimedPatternLength),
-            kMainstrLines<TimedRoutine::BMRavDB>[i], &AvgBMRavDB);
-    }
-    for (std::size_t i = 0; i < kMainstrCases.size(); ++i) {
-        timings[at++] = GroupTiming(i, Call(InString, 1, main, text_of(kMainstrCases[i].pattern)),
-                                    kMainstrLines<TimedRoutine::InString>[i], &AvgInString);
-    }
-    for (std::size_t i = 0; i < kMainstrCases.size(); ++i) {
-        for (std::size_t repeat = 1; repeat <= kInstrQVRepeats; ++repeat) {
-            timings[at++] = {Call(instrqv, 1, main, text_of(kMainstrCases[i].pattern), 0),
-                             kInstrQVLoop, kMainstrLines<TimedRoutine::InstrQV>[i],
-                             repeat == kInstrQVRepeats ? TimingEnd::BlankLine : TimingEnd::None,
-                             nullptr};
-        }
-    }
-    return timings;
+    return MainstrTimingsAt(std::make_index_sequence<kMainstrTimingCount>{}, text_of, instrqv);
 }
 
 #endif

@@ -4,10 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "TestCorpus.h"
+#include "console.h"
 #include "correctness_cases.h"
 #include "correctness_table.h"
+#include "mainstr_cases.h"
 #include "phases.h"
 #include "run_values.h"
 #include "stdout_capture.h"
@@ -39,8 +42,10 @@ uint32_t FindsNothing(int32_t, const char *, const char *, int32_t) {
     return 0;
 }
 
-uint32_t Always2421(int32_t, const char *, const char *, int32_t) {
-    return 2421;
+// The position of the first timed pattern in Mainstr, whatever the search: only the cases of that
+// pattern pass.
+uint32_t AlwaysTheFirstTimedPosition(int32_t, const char *, const char *, int32_t) {
+    return kMainstrCases[0].position;
 }
 
 struct RoutineUnderTest {
@@ -53,7 +58,8 @@ const RoutineUnderTest kRoutines[] = {
     {"one-based (right)", OneBasedPositions, [](uint32_t p) { return p; }},
     {"zero-based", ZeroBasedPositions, [](uint32_t p) { return p == 0 ? 0 : p - 1; }},
     {"finds nothing", FindsNothing, [](uint32_t) { return 0u; }},
-    {"always 2421", Always2421, [](uint32_t) { return 2421u; }},
+    {"always the first timed position", AlwaysTheFirstTimedPosition,
+     [](uint32_t) { return kMainstrCases[0].position; }},
 };
 
 // The report the phase writes for a disagreement, built here from the case's names and numbers.
@@ -100,12 +106,18 @@ TEST(CorrectnessPhase, ZeroBasedPositionsFailEveryMatchByOneAndPassTheSmSrcACase
 
 TEST(CorrectnessPhase, WritesTheDifferenceSigned) {
     ErrorCount = 0;
+    const std::string position = std::to_string(kMainstrCases[0].position);
+    const std::string pattern(NameOf(kMainstrCases[0].pattern));
     const std::string nothing = CaptureStdout([] { RunCorrectnessOf(FindsNothing); });
-    EXPECT_NE(nothing.find("\r\nMainstr, TestSubE:  \t0\texpected 2421, d=-2421"),
+    EXPECT_NE(nothing.find("\r\nMainstr, " + pattern + ":  \t0\texpected " + position + ", d=-" +
+                           position),
               std::string::npos);
-    const std::string constant = CaptureStdout([] { RunCorrectnessOf(Always2421); });
-    EXPECT_NE(constant.find("\r\nSmSrcA, SmPat1:  \t2421\texpected 0, d=2421"), std::string::npos);
-    EXPECT_EQ(constant.find("TestSubE:"), std::string::npos) << "2421 is TestSubE's position";
+    const std::string constant =
+        CaptureStdout([] { RunCorrectnessOf(AlwaysTheFirstTimedPosition); });
+    EXPECT_NE(constant.find("\r\nSmSrcA, SmPat1:  \t" + position + "\texpected 0, d=" + position),
+              std::string::npos);
+    EXPECT_EQ(constant.find(pattern + ":"), std::string::npos)
+        << position << " is " << pattern << "'s position";
     ErrorCount = 0;
 }
 
@@ -125,7 +137,8 @@ TEST(CorrectnessTable, LabelsNameTheCaseTextsInTheirOrder) {
         const std::string label = "\r\n" + std::string(NameOf(entry.source)) + ", " +
                                   std::string(NameOf(entry.pattern)) + ":  \t";
         EXPECT_EQ(entry.label, label) << "case " << i + 1;
-        EXPECT_EQ(std::memcmp(entry.label + label.size(), "\0\0\0", 4), 0)
+        EXPECT_EQ(std::string_view(entry.label + label.size(), 1 + kTextReadSlack),
+                  std::string(1 + kTextReadSlack, '\0'))
             << "case " << i + 1 << ": the label lacks the bytes TextLength may read";
     }
 }
