@@ -12,6 +12,7 @@
 #include "row_bounds.h"
 #include "search_test_texts.h"
 #include "searchlib.h"
+#include "start_models.h"
 
 namespace {
 
@@ -123,26 +124,6 @@ TEST(InString, ReadsNoFurtherThanItsRowAllows) {
         0);
 }
 
-// The model: the contract's checks in their order, then std::string_view::find.
-int32_t Model(int32_t start, std::string_view source, std::string_view pattern) {
-    const auto source_length = static_cast<int32_t>(source.size());
-    const auto pattern_length = static_cast<int32_t>(pattern.size());
-    if (start < 1) {
-        return -2;
-    }
-    if (pattern_length >= source_length) {
-        return -1;
-    }
-    if (start > source_length - pattern_length + 1) {
-        return -2;
-    }
-    if (pattern.empty()) {
-        return 0;
-    }
-    const std::size_t found = source.find(pattern, static_cast<std::size_t>(start) - 1);
-    return found == kNone ? 0 : static_cast<int32_t>(found) + 1;
-}
-
 TEST(InString, AgreesWithThePlainModelOnRandomCalls) {
     for (unsigned seed = 1; seed <= 4000; ++seed) {
         RandomTexts random(seed);
@@ -150,7 +131,8 @@ TEST(InString, AgreesWithThePlainModelOnRandomCalls) {
         const std::string pattern = random.PatternFor(source, 0, 9);
         const auto start = static_cast<int32_t>(random.Number(0, source.size() + 2)) - 1;
         const std::size_t alignment = random.Number(0, 3);
-        ASSERT_EQ(RunInString(start, source, pattern, alignment), Model(start, source, pattern))
+        ASSERT_EQ(RunInString(start, source, pattern, alignment),
+                  routines::InStringModel(start, source, pattern))
             << "seed " << seed << " source \"" << source << "\" pattern \"" << pattern
             << "\" start " << start;
     }

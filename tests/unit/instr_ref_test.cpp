@@ -15,11 +15,13 @@
 #include "row_bounds.h"
 #include "search_test_texts.h"
 #include "searchlib.h"
+#include "start_models.h"
 
 namespace {
 
 using namespace search_test;
 using enum CorpusLabel;
+using routines::InstrRefModel;
 
 constexpr RowBounds kBounds{"InstrRef"};
 
@@ -245,37 +247,6 @@ TEST(InstrRef, NeverReadsBeforeTheSourceOrThePattern) {
                   found == kNone ? 0u : static_cast<uint32_t>(found) + 1);
     }
 }
-
-// The plain model: the contract on string_view, with its own LastMatchPosition.
-class InstrRefModel {
-  public:
-    uint32_t Find(std::string_view source, std::string_view pattern, int32_t start, int32_t mode) {
-        const std::size_t begin =
-            start >= 1 ? static_cast<std::size_t>(start) - 1 : last_match_position_;
-        if (begin > source.size() || pattern.empty()) {
-            return 0;
-        }
-        for (std::size_t at = begin; at + pattern.size() <= source.size(); ++at) {
-            bool equal = true;
-            for (std::size_t k = 0; k < pattern.size() && equal; ++k) {
-                const bool folded = pattern.size() > 1 && (mode == 1 || (mode != 0 && k == 0));
-                const int fold = folded ? 0x20 : 0;
-                equal = (source[at + k] | fold) == (pattern[k] | fold);
-            }
-            if (equal) {
-                const auto position = static_cast<uint32_t>(at) + 1;
-                if (pattern.size() > 1) {
-                    last_match_position_ = position;
-                }
-                return position;
-            }
-        }
-        return 0;
-    }
-
-  private:
-    uint32_t last_match_position_ = 1;  // as ResetLastMatchPosition leaves it
-};
 
 TEST(InstrRef, AgreesWithThePlainModelOnRandomCalls) {
     ResetLastMatchPosition();
