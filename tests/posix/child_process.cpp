@@ -140,6 +140,23 @@ bool StillRunning(pid_t pid) {
            info.si_pid == 0;
 }
 
+bool WaitForStop(pid_t pid, milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        siginfo_t info = {};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOHANG | WNOWAIT) != 0) {
+            return false;
+        }
+        if (info.si_pid == pid) {
+            return info.si_code == CLD_STOPPED;
+        }
+        if (!StillRunning(pid) || Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+}
+
 bool ReadUntil(int fd, std::string_view marker, milliseconds timeout, std::string *buffer) {
     const auto deadline = Clock::now() + timeout;
     while (buffer->find(marker) == std::string::npos) {

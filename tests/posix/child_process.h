@@ -51,6 +51,10 @@ ChildEnd WaitForChild(pid_t pid, milliseconds timeout);
 // True while the child runs; it is not reaped.
 bool StillRunning(pid_t pid);
 
+// Waits until the child has stopped (SIGSTOP, SIGTSTP and the like), at most `timeout`; false if
+// it has not, or has ended. It is not reaped.
+bool WaitForStop(pid_t pid, milliseconds timeout);
+
 // Reads from fd into `buffer` until the buffer holds `marker` (true), or the end of input or the
 // deadline comes first (false). The buffer keeps what was read across calls.
 bool ReadUntil(int fd, std::string_view marker, milliseconds timeout, std::string *buffer);

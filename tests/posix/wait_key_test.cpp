@@ -12,9 +12,11 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "child_process.h"
+#include "key_decoder.h"
 
 namespace {
 
@@ -93,17 +95,24 @@ class Terminal {
         return end;
     }
 
+    const termios &initial() const { return initial_; }
+
+    // Sets the terminal's modes from outside, as a shell sets its own while a job is stopped.
+    bool SetModes(const termios &modes) { return tcsetattr(slave_, TCSANOW, &modes) == 0; }
+
     // The terminal's settings as the test found them: canonical mode, echo and the rest.
-    void ExpectRestored() {
+    void ExpectRestored() { ExpectModes(initial_); }
+
+    void ExpectModes(const termios &expected) {
         termios now;
         ASSERT_EQ(tcgetattr(slave_, &now), 0);
         EXPECT_TRUE(now.c_lflag & ICANON);
         EXPECT_TRUE(now.c_lflag & ECHO);
-        EXPECT_EQ(now.c_lflag, initial_.c_lflag);
-        EXPECT_EQ(now.c_iflag, initial_.c_iflag);
-        EXPECT_EQ(now.c_oflag, initial_.c_oflag);
-        EXPECT_EQ(now.c_cc[VMIN], initial_.c_cc[VMIN]);
-        EXPECT_EQ(now.c_cc[VTIME], initial_.c_cc[VTIME]);
+        EXPECT_EQ(now.c_lflag, expected.c_lflag);
+        EXPECT_EQ(now.c_iflag, expected.c_iflag);
+        EXPECT_EQ(now.c_oflag, expected.c_oflag);
+        EXPECT_EQ(now.c_cc[VMIN], expected.c_cc[VMIN]);
+        EXPECT_EQ(now.c_cc[VTIME], expected.c_cc[VTIME]);
     }
 
     // The input typed and not read by anyone; the terminal is left in canonical mode again.
@@ -154,11 +163,17 @@ class Terminal {
     pid_t pid_ = -1;
 };
 
+// "key CODE 0" for a key that types the character code_point beyond ASCII.
+std::string CharacterResult(uint32_t code_point) {
+    return "key " + std::to_string(kUnicodeKeyBase + static_cast<int32_t>(code_point)) + " 0";
+}
+
 TEST(WaitKeyInTerminal, OneKeyEndsTheWaitAndNoByteOfItIsLeft) {
+    using namespace std::literals;
     const struct {
         const char *name;
-        const char *typed;
-        const char *result;  // "key CODE EXTENDED"
+        std::string_view typed;
+        std::string result;  // "key CODE EXTENDED"
     } cases[] = {
         {"letter", "k", "key 107 0"},
         {"up", "\x1b[A", "key 72 1"},
@@ -176,6 +191,16 @@ TEST(WaitKeyInTerminal, OneKeyEndsTheWaitAndNoByteOfItIsLeft) {
         {"F1, Linux console", "\x1b[[A", "key 59 1"},
         {"Ctrl+up", "\x1b[1;5A", "key 72 1"},
         {"lone escape", "\x1b", "key 27 0"},
+        {"F12", "\x1b[24~", "key 134 1"},
+        {"Alt+k", "\x1bk", "key 107 0"},
+        {"Alt+up as ESC and the up sequence", "\x1b\x1b[A", "key 72 1"},
+        {"Ctrl+Space", "\0"sv, "key 3 1"},
+        {"a grave, two bytes, code point 224", "\xc3\xa0", CharacterResult(0xE0)},
+        {"U+0920, three bytes led by 0xE0", "\xe0\xa4\xa0", CharacterResult(0x920)},
+        {"euro sign, three bytes", "\xe2\x82\xac", CharacterResult(0x20AC)},
+        {"U+1F600, four bytes", "\xf0\x9f\x98\x80", CharacterResult(0x1F600)},
+        {"Alt+U+0920", "\x1b\xe0\xa4\xa0", CharacterResult(0x920)},
+        {"a byte that cannot start a character", "\xff", CharacterResult(0xFFFD)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +215,48 @@ TEST(WaitKeyInTerminal, OneKeyEndsTheWaitAndNoByteOfItIsLeft) {
         terminal.ExpectRestored();
         EXPECT_EQ(terminal.Unread(), "");
     }
+}
+
+// Stopped where no handler runs (SIGSTOP) while the terminal's modes are changed, as a shell
+// puts back its own, the wait takes the modes afresh when it continues: one key ends it, and the
+// terminal is left as the shell had set it, not as it was before the stop.
+TEST(WaitKeyInTerminal, ContinuedAfterAStopTheWaitTakesTheModesAfresh) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    ASSERT_TRUE(terminal.StartProbe());
+    ASSERT_TRUE(terminal.AwaitKeyWait()) << terminal.Said();
+    ASSERT_EQ(kill(terminal.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(WaitForStop(terminal.pid(), kMarkerTimeout));
+    termios shell_modes = terminal.initial();
+    shell_modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    shell_modes.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+    ASSERT_TRUE(terminal.SetModes(shell_modes));
+    ASSERT_EQ(kill(terminal.pid(), SIGCONT), 0);
+    ASSERT_TRUE(terminal.AwaitKeyRead(kMarkerTimeout)) << "no key read after the continue";
+    ASSERT_TRUE(terminal.Type("k"));
+    const ChildEnd end = terminal.End();
+    EXPECT_TRUE(end.exited && end.exit_code == 0) << Describe(end);
+    EXPECT_EQ(terminal.Said(), "ready\nwaiting\nkey 107 0\n");
+    terminal.ExpectModes(shell_modes);
+    EXPECT_EQ(terminal.Unread(), "");
+}
+
+// The probe leads a session of its own, so no shell could continue it: the system discards the
+// stop that Ctrl+Z asks for. The wait then goes on in its key-read mode at once.
+TEST(WaitKeyInTerminal, CtrlZThatCannotStopTheProcessLeavesTheWaitGoing) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    ASSERT_TRUE(terminal.StartProbe());
+    ASSERT_TRUE(terminal.AwaitKeyWait()) << terminal.Said();
+    ASSERT_TRUE(terminal.Type("\x1a"));
+    // A key already there when the signal comes is read first; the key must come after it.
+    std::this_thread::sleep_for(kSettle);
+    ASSERT_TRUE(terminal.Type("k"));
+    const ChildEnd end = terminal.End();
+    EXPECT_TRUE(end.exited && end.exit_code == 0) << Describe(end);
+    EXPECT_EQ(terminal.Said(), "ready\nwaiting\nkey 107 0\n");
+    terminal.ExpectRestored();
+    EXPECT_EQ(terminal.Unread(), "");
 }
 
 // Keys typed while the program ran, a whole line and part of one, do not end the wait.
