@@ -33,6 +33,7 @@
 #include "libc_variants.h"
 #include "load_floor.h"
 #include "model.h"
+#include "real_patterns.h"
 #include "real_workloads.h"
 #include "timed_loop.h"
 #include "workloads.h"
@@ -246,6 +247,9 @@ int main(int argc, char **argv) {
         missing.append(missing.empty() ? "" : " ").append(name);
     }
     benchmark::AddCustomContext("missing_real_texts", missing);
+    for (const PatternRole &role : kPatternRoles) {
+        benchmark::AddCustomContext("role:" + std::string(role.id), std::string(role.why));
+    }
     for (const auto &[name, pattern] : RealPatternsUsed()) {
         benchmark::AddCustomContext("pattern:" + name, pattern);
     }

@@ -6,7 +6,8 @@
 
 std::string LibcVariants() {
     std::string all;
-    for (const char *name : {"strstr", "memmem", "memchr", "memcmp", "strchr", "strlen"}) {
+    for (const char *name :
+         {"strstr", "memmem", "memchr", "memcmp", "strchr", "strlen", "strnlen"}) {
         // dlsym runs the resolver of an indirect function and answers the variant it picks.
         void *address = dlsym(RTLD_DEFAULT, name);
         Dl_info info{};

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""Draws the comparison benchmark's plots from its JSON into compare/plots/ (PNG and SVG).
+"""Draws the comparison benchmark's plots from its compact result into compare/plots/ (PNG).
 
-    /usr/bin/python3 compare/plot.py [RESULTS.json]    (default: the newest in results/)
+    /usr/bin/python3 compare/plot.py [RESULT.csv]    (default: the newest in results/)
 
+- real-texts-first, real-texts-count: cycles per byte on each whole real text, per pattern, for
+  InstrQV, the C library's searches as they are and restricted to SSE2, and the load floor.
 - scaling-m<M>: bytes per cycle against the text's size, one line per contestant, for the
   pattern of M bytes; the match at the end of the text and no match side by side.
 - searchbed-cases: cycles per call of every contestant on searchbed's three timed cases.
@@ -52,25 +54,24 @@ def size_label(n, _pos=None):
 
 def save(fig, name):
     os.makedirs(PLOTS_DIR, exist_ok=True)
-    for ext in ("png", "svg"):
-        fig.savefig(os.path.join(PLOTS_DIR, f"{name}.{ext}"), dpi=110, bbox_inches="tight")
+    fig.savefig(os.path.join(PLOTS_DIR, f"{name}.png"), dpi=90, bbox_inches="tight")
     plt.close(fig)
-    print(os.path.join(PLOTS_DIR, name) + ".{png,svg}")
+    print(os.path.join(PLOTS_DIR, name) + ".png")
 
 
 def plot_scaling(run, styles):
     series = {}  # m -> kind -> contestant -> [(n, bytes per cycle)]
-    for r in run.results:
+    for r in run.rows:
         key = results.scaling_key(r.workload)
-        if key is None or r.error:
+        if key is None or r.note or r.pass_ != "as-is":
             continue
         m, kind, n = key
-        bpc = 1.0 / r.figures["cycles_per_byte"]
+        bpc = 1.0 / r.cycles_per_byte
         series.setdefault(m, {}).setdefault(kind, {}).setdefault(r.contestant, []).append((n, bpc))
     for m in sorted(series):
         fig, axes = plt.subplots(1, 2, figsize=(14, 5.6), sharey=True)
         for ax, kind, title in zip(axes, ("end", "none"), ("match at the end", "no match")):
-            for contestant in run.contestants():
+            for contestant in run.names():
                 points = sorted(series[m].get(kind, {}).get(contestant, []))
                 if not points:
                     continue
@@ -95,18 +96,20 @@ def plot_scaling(run, styles):
 
 
 def grouped_bars(run, workloads, labels, figure, ylabel, title, name, number_format):
-    contestants = [c for c in run.contestants()
-                   if any(run.find(w, c) and not run.find(w, c).error for w in workloads)]
+    if not workloads:
+        return
+    contestants = [c for c in run.names()
+                   if any(run.cycles(w, c) is not None for w in workloads)]
     fig, ax = plt.subplots(figsize=(max(10, 1.1 * len(contestants)), 5.6))
     width = 0.8 / len(workloads)
     hatches = ["", "//", "..", "xx", "\\\\", "--"]
     for j, (w, label) in enumerate(zip(workloads, labels)):
         xs, ys = [], []
         for i, c in enumerate(contestants):
-            r = run.find(w, c)
-            if r and not r.error:
+            value = run.cycles(w, c, per_byte=figure == "cycles_per_byte")
+            if value is not None:
                 xs.append(i + (j - (len(workloads) - 1) / 2) * width)
-                ys.append(r.figures[figure])
+                ys.append(value)
         bars = ax.bar(xs, ys, width, label=label, hatch=hatches[j % len(hatches)],
                       color=plt.get_cmap("tab10").colors[j], edgecolor="black", linewidth=0.4)
         ax.bar_label(bars, fmt=number_format, fontsize=6.5, rotation=90, padding=2)
@@ -121,19 +124,70 @@ def grouped_bars(run, workloads, labels, figure, ylabel, title, name, number_for
     save(fig, name)
 
 
+REAL_SHOWN = ["InstrQV", "strstr", "strstr (SSE2)", "memmem", "string_view::find",
+              "string_view::find (SSE2)", "load_floor"]
+
+
+def plot_real(run, styles, mode):
+    texts = []
+    for r in run.rows:
+        k = results.real_key(r.workload)
+        if k and k[0] not in texts:
+            texts.append(k[0])
+    if not texts:
+        return
+    roles = []
+    for r in run.rows:
+        k = results.real_key(r.workload)
+        if k and k[2] not in roles:
+            roles.append(k[2])
+    fig, axes = plt.subplots(len(texts), 1, figsize=(12, 2.6 * len(texts)), sharex=True)
+    width = 0.8 / len(REAL_SHOWN)
+    for ax, text in zip(axes, texts):
+        sizes = {results.real_key(r.workload)[1] for r in run.rows
+                 if results.real_key(r.workload) and results.real_key(r.workload)[0] == text}
+        size = next(s for s in ("full", "1MiB", "64KiB") if s in sizes)
+        for j, name in enumerate(REAL_SHOWN):
+            xs, ys = [], []
+            for i, role in enumerate(roles):
+                value = run.cycles(f"real/{text}/{size}/{role}/{mode}", name, per_byte=True)
+                if value is not None:
+                    xs.append(i + (j - (len(REAL_SHOWN) - 1) / 2) * width)
+                    ys.append(value)
+            st = styles.get(name, {})
+            ax.bar(xs, ys, width, label=name, color=st.get("color"), edgecolor="black",
+                   linewidth=0.3, hatch="//" if "(SSE2)" in name else "")
+        ax.set_yscale("log")
+        ax.set_ylabel("cycles/byte")
+        ax.set_title(f"{text} ({size})", fontsize=9, loc="left")
+        ax.grid(True, axis="y", which="both", alpha=0.3)
+    axes[-1].set_xticks(range(len(roles)))
+    axes[-1].set_xticklabels(roles, rotation=20, ha="right")
+    handles, labels = axes[0].get_legend_handles_labels()
+    fig.legend(handles, labels, loc="upper center", ncol=4, frameon=False,
+               bbox_to_anchor=(0.5, 0.975))
+    what = "first match" if mode == "first" else "every match counted"
+    fig.suptitle(f"Real texts, {what}: cycles per byte, lower is better "
+                 f"({run.processor()}, {run.date()})", y=0.995)
+    fig.tight_layout(rect=(0, 0, 1, 0.94))
+    save(fig, f"real-texts-{mode}")
+
+
 def main(argv):
     path = argv[1] if len(argv) > 1 else results.newest()
     run = results.load(path)
     print(f"plotting {path}")
-    styles = style(run.contestants())
+    styles = style(run.names())
+    plot_real(run, styles, "first")
+    plot_real(run, styles, "count")
     plot_scaling(run, styles)
     cases = ["TestSubE", "TestSubD", "TestSubX"]
     grouped_bars(run, [f"searchbed/{c}" for c in cases],
                  [f"{c} (BM, BMRavDB: {c}x)" for c in cases], "cycles_per_call",
                  "cycles per call (time-stamp counter), lower is better",
                  "searchbed's timed cases: Mainstr, 2530 bytes", "searchbed-cases", "%.0f")
-    hard = sorted({r.workload for r in run.results if r.workload.startswith("hard/")},
-                  key=[r.workload for r in run.results].index)
+    hard = sorted({r.workload for r in run.rows if r.workload.startswith("hard/")},
+                  key=[r.workload for r in run.rows].index)
     grouped_bars(run, hard, [h.split("/", 1)[1] for h in hard], "cycles_per_byte",
                  "cycles per byte of the searched span, lower is better", "hard cases",
                  "hard-cases", "%.3g")

@@ -53,9 +53,10 @@ class Row:
 
     @property
     def name(self):
-        """The contestant as the tables show it: the SSE2 pass's peers marked."""
+        """The contestant as the tables show it: the C library's searches of the SSE2 pass
+        marked "(SSE2)", the others of that pass "(SSE2 pass)"."""
         if self.pass_ == "sse2":
-            return f"{self.contestant} (SSE2)"
+            return f"{self.contestant} ({'SSE2' if self.contestant in LIBC_PEERS else 'SSE2 pass'})"
         return self.contestant
 
     @property
@@ -117,11 +118,11 @@ def raw_rows(path, pass_name):
             continue
         runs.setdefault(name, []).append(e)
     rows = []
-    order = []
+    # Interleaved repetitions come in random order: the rows follow the program's own order.
+    family = {}
     for e in data.get("benchmarks", []):
-        name = e.get("run_name", e["name"])
-        if name not in order:
-            order.append(name)
+        family.setdefault(e.get("run_name", e["name"]), e.get("family_index", 0))
+    order = sorted(family, key=family.get)
     for name in order:
         workload, contestant = split_name(name)
         if name in errors and name not in runs:
@@ -175,7 +176,7 @@ def write_compact(out_path, as_is_path, sse2_path=None, extra_context=None):
         header["glibc_tunables_sse2"] = sse2_context.get("glibc_tunables", "")
         header["libc_sse2"] = variant_names(sse2_context.get("libc_variants", ""))
     for key, value in sorted(context.items()):
-        if key.startswith("pattern:"):
+        if key.startswith(("role:", "pattern:")):
             header[key] = value
     missing = context.get("missing_real_texts", "")
     if missing:

@@ -1,122 +1,239 @@
 #!/usr/bin/python3
-"""Prints the comparison benchmark's headline figures from its JSON, as Markdown:
-searchbed's three cases for every contestant, and InstrQV against its targets.
+"""Prints the comparison benchmark's tables from its compact result, as Markdown: the real texts
+first (patterns, InstrQV's ratios to the C library's searches as they are and restricted to SSE2
+and to the load floor, then cycles per byte per text), the synthetic cases after.
 
-    /usr/bin/python3 compare/summary.py [RESULTS.json]  (default: the newest in results/)
+    /usr/bin/python3 compare/summary.py [RESULT.csv]   (default: the newest in compare/results/)
 
-Targets (issue: comparison benchmark), all from one run:
-- searchbed's cases: InstrQV's mean cycles per call <= 0.35 x the fastest peer's, <= 0.2 x
-  InString's;
-- 64 KiB English text, no match: InstrQV's cycles per byte <= 2 x the load floor's and
-  <= 0.3 x strstr's;
-- InstrQV's cycles per byte flat across text sizes.
+Every ratio is InstrQV's median cycles over the other's, both from the same pass of one run
+(InstrQV runs in both passes, so the ratio to an SSE2-restricted peer uses the InstrQV of that
+pass): below 1, InstrQV is faster. Ratios over several workloads are geometric means.
 """
 
+import math
 import sys
 
 import results
 
-PEERS = ["strstr", "memmem", "string_view::find", "std::boyer_moore_searcher",
-         "std::boyer_moore_horspool_searcher"]
-CASES = ["TestSubE", "TestSubD", "TestSubX"]
-TARGET_KIB = 64 * 1024
+PEERS = results.LIBC_PEERS
+SIZES = ["64KiB", "1MiB", "full"]
+MODES = ["first", "count"]
 
 
-def verdict(ratio, limit):
-    return f"{ratio:.3f} (target <= {limit}: {'met' if ratio <= limit else 'missed'})"
+def geomean(values):
+    values = [v for v in values if v]
+    return math.exp(sum(math.log(v) for v in values) / len(values)) if values else None
 
 
-def cycles(run, workload, contestant, figure="cycles_per_call"):
-    r = run.find(workload, contestant)
-    return None if r is None or r.error else r.figures[figure]
+def fmt(value, digits=2):
+    return "-" if value is None else f"{value:.{digits}f}"
 
 
-def searchbed_table(run):
+def ratio(run, workload, other):
+    """InstrQV's cycles over the other's on the workload, from the pass the other ran in."""
+    sse2 = other.endswith("(SSE2)")
+    qv = run.cycles(workload, "InstrQV (SSE2 pass)" if sse2 else "InstrQV")
+    them = run.cycles(workload, other)
+    return None if qv is None or them is None or them == 0 else qv / them
+
+
+def real_workloads(run):
+    keys = []
+    for r in run.rows:
+        k = results.real_key(r.workload)
+        if k and k not in keys:
+            keys.append(k)
+    return keys
+
+
+def texts(run):
+    seen = []
+    for text, _, _, _ in real_workloads(run):
+        if text not in seen:
+            seen.append(text)
+    return seen
+
+
+def largest_size(run, text):
+    """The whole text where the run has it, else its largest cut."""
+    sizes = {k[1] for k in real_workloads(run) if k[0] == text}
+    return next(s for s in reversed(SIZES) if s in sizes)
+
+
+def roles(run):
+    """The pattern roles in the program's order."""
+    seen = []
+    for _, _, role, _ in real_workloads(run):
+        if role not in seen:
+            seen.append(role)
+    return seen
+
+
+def opponents():
+    out = []
+    for p in PEERS:
+        out += [p, f"{p} (SSE2)"]
+    return out + ["load_floor"]
+
+
+def header(run, path):
+    c = run.context
+    print(f"{run.processor()}, {run.date()}, `{path}`; {c.get('mode', '')}; "
+          f"{int(c.get('run_seconds', '0')) // 60} min.  ")
+    print(f"Tree at {c.get('commit', '?')}; InstrQV as of {c.get('instrqv_commit', '?')}.  ")
+    print(f"C library as it is: {c.get('libc_as_is', '?')}.  ")
+    print(f"SSE2 pass (`GLIBC_TUNABLES={c.get('glibc_tunables_sse2', '?')}`): "
+          f"{c.get('libc_sse2', '?')}.")
+    print()
+
+
+def pattern_table(run):
+    print("### The patterns")
+    print()
+    print("| role | why |")
+    print("|---|---|")
+    for role in roles(run):
+        print(f"| {role} | {run.context.get('role:' + role, '')} |")
+    print()
+    print("| text | " + " | ".join(roles(run)) + " |")
+    print("|---|" + "---|" * len(roles(run)))
+    for text in texts(run):
+        cells = []
+        for role in roles(run):
+            p = run.context.get(f"pattern:{text}/{role}", "")
+            cells.append("`" + p.replace("|", "\\|").replace("`", "'") + "`")
+        print(f"| {text} | " + " | ".join(cells) + " |")
+    print()
+
+
+def headline(run):
+    print("### InstrQV against each peer, per text (whole texts, or the largest cut the run has; "
+          "geometric mean over the seven patterns)")
+    print()
+    print("| text | search | " + " | ".join(o.replace("string_view::find", "sv::find")
+                                          for o in opponents()) + " |")
+    print("|---|---|" + "---:|" * len(opponents()))
+    for text in texts(run):
+        size = largest_size(run, text)
+        for mode in MODES:
+            cells = []
+            for other in opponents():
+                values = [ratio(run, f"real/{text}/{size}/{role}/{mode}", other)
+                          for role in roles(run)]
+                cells.append(fmt(geomean(values)))
+            print(f"| {text} | {mode} | " + " | ".join(cells) + " |")
+    print()
+    print("By size (geometric mean over every text, pattern and both searches):")
+    print()
+    print("| size | " + " | ".join(o.replace("string_view::find", "sv::find")
+                                   for o in opponents()) + " |")
+    print("|---|" + "---:|" * len(opponents()))
+    for size in SIZES:
+        cells = []
+        for other in opponents():
+            values = [ratio(run, "real/" + "/".join(k), other)
+                      for k in real_workloads(run) if k[1] == size]
+            cells.append(fmt(geomean(values)))
+        print(f"| {size} | " + " | ".join(cells) + " |")
+    print()
+
+
+def per_text(run):
+    shown = ["InstrQV"] + opponents()
+    print("### Cycles per byte, whole texts (or the largest cut the run has)")
+    print()
+    print("Cycles per byte of the searched span (for `count`, the whole text); the matches "
+          "counted in the `count` row.")
+    print()
+    for text in texts(run):
+        size = largest_size(run, text)
+        any_row = run.find(f"real/{text}/{size}/{roles(run)[0]}/first", "InstrQV")
+        length = any_row.text_bytes if any_row else 0
+        print(f"**{text}** ({length / 1e6:.1f} MB)")
+        print()
+        print("| pattern | search | matches | " +
+              " | ".join(o.replace("string_view::find", "sv::find") for o in shown) + " |")
+        print("|---|---|---:|" + "---:|" * len(shown))
+        for role in roles(run):
+            for mode in MODES:
+                w = f"real/{text}/{size}/{role}/{mode}"
+                r = run.find(w, "InstrQV")
+                matches = r.matches if (r and mode == "count") else ""
+                cells = [fmt(run.cycles(w, o, per_byte=True), 3) for o in shown]
+                print(f"| {role} | {mode} | {matches} | " + " | ".join(cells) + " |")
+        print()
+
+
+def searchbed(run):
+    cases = ["TestSubE", "TestSubD", "TestSubX"]
+    print("### searchbed's three timed cases (Mainstr, 2530 bytes), cycles per call")
+    print()
     print("| contestant | TestSubE | TestSubD | TestSubX | mean |")
     print("|---|---:|---:|---:|---:|")
-    means = {}
-    for c in run.contestants():
-        values = [cycles(run, f"searchbed/{case}", c) for case in CASES]
+    for name in run.names():
+        values = [run.cycles(f"searchbed/{c}", name) for c in cases]
         if None in values:
             continue
-        means[c] = sum(values) / len(values)
-        form = " (8-byte forms)" if c in ("BM", "BMRavDB") else ""
-        print(f"| {c}{form} | " + " | ".join(f"{v:.0f}" for v in values) +
-              f" | {means[c]:.0f} |")
-    return means
-
-
-def targets(run, means):
+        form = " (8-byte forms)" if name in ("BM", "BMRavDB") else ""
+        print(f"| {name}{form} | " + " | ".join(f"{v:.0f}" for v in values) +
+              f" | {sum(values) / len(values):.0f} |")
     print()
-    if "InstrQV" not in means:
-        print("InstrQV has no figures on searchbed's cases: no targets to report")
-        return
-    peers = {p: means[p] for p in PEERS if p in means}
-    fastest = min(peers, key=peers.get)
-    qv = means["InstrQV"]
-    print(f"- searchbed's cases, mean cycles per call: InstrQV {qv:.0f}, fastest peer "
-          f"{fastest} {peers[fastest]:.0f}: ratio {verdict(qv / peers[fastest], 0.35)}")
-    if "InString" in means:
-        print(f"- InstrQV {qv:.0f} against InString {means['InString']:.0f}: ratio "
-              f"{verdict(qv / means['InString'], 0.2)}")
-    for m, kind in sorted({results.scaling_key(r.workload)[:2] for r in run.results
-                           if results.scaling_key(r.workload)}):
-        w = f"scaling/m={m}/{kind}/n={TARGET_KIB}"
-        q, floor, strstr = (cycles(run, w, c, "cycles_per_byte")
-                            for c in ("InstrQV", "load_floor", "strstr"))
-        if None in (q, floor, strstr) or kind != "none":
-            continue
-        print(f"- 64 KiB, no match, {m}-byte pattern: InstrQV {q:.3f} cycles/byte; "
-              f"load floor {floor:.3f}: ratio {verdict(q / floor, 2)}; "
-              f"strstr {strstr:.3f}: ratio {verdict(q / strstr, 0.3)}")
-    sizes = sorted({results.scaling_key(r.workload)[2] for r in run.results
-                    if results.scaling_key(r.workload)})
+
+
+def scaling(run):
+    keys = sorted({results.scaling_key(r.workload) for r in run.rows
+                   if results.scaling_key(r.workload)})
+    sizes = sorted({k[2] for k in keys})
     if not sizes:
         return
-    print()
-    print("InstrQV's cycles per byte by text size (flatness):")
-    print()
-    print("| pattern, match | " + " | ".join(str(n) for n in sizes) + " | max/min |")
-    print("|---|" + "---:|" * (len(sizes) + 1))
-    for m in sorted({results.scaling_key(r.workload)[0] for r in run.results
-                     if results.scaling_key(r.workload)}):
-        for kind in ("end", "none"):
-            row = [cycles(run, f"scaling/m={m}/{kind}/n={n}", "InstrQV", "cycles_per_byte")
-                   for n in sizes]
-            have = [v for v in row if v is not None]
-            if not have:
-                continue
-            cells = " | ".join("-" if v is None else f"{v:.3f}" for v in row)
-            print(f"| {m} B, {kind} | {cells} | {max(have) / min(have):.2f} |")
-    print()
-    print("InstrQV's cycles per byte over the load floor's, by text size (what the memory")
-    print("hierarchy does not explain):")
+    print("### Synthetic texts (Mainstr's unit repeated): InstrQV over the load floor")
     print()
     print("| pattern, match | " + " | ".join(str(n) for n in sizes) + " |")
     print("|---|" + "---:|" * len(sizes))
-    for m in sorted({results.scaling_key(r.workload)[0] for r in run.results
-                     if results.scaling_key(r.workload)}):
+    for m in sorted({k[0] for k in keys}):
         for kind in ("end", "none"):
             cells = []
             for n in sizes:
                 w = f"scaling/m={m}/{kind}/n={n}"
-                q, floor = (cycles(run, w, c, "cycles_per_byte") for c in ("InstrQV", "load_floor"))
+                q, floor = run.cycles(w, "InstrQV"), run.cycles(w, "load_floor")
                 cells.append("-" if None in (q, floor) else f"{q / floor:.2f}")
             print(f"| {m} B, {kind} | " + " | ".join(cells) + " |")
+    print()
+
+
+def hard(run):
+    cases = [r.workload for r in run.rows if r.workload.startswith("hard/")]
+    cases = sorted(set(cases), key=cases.index)
+    if not cases:
+        return
+    shown = ["InstrQV"] + PEERS + ["load_floor"]
+    print("### Hard cases, cycles per call")
+    print()
+    print("| case | " + " | ".join(shown) + " |")
+    print("|---|" + "---:|" * len(shown))
+    for w in cases:
+        print(f"| {w[5:]} | " + " | ".join(fmt(run.cycles(w, o), 0) for o in shown) + " |")
+    print()
+
+
+def errors(run):
+    for r in run.rows:
+        if r.note and not r.note.startswith("skipped"):
+            print(f"ERROR {r.pass_} {r.workload}/{r.contestant}: {r.note}")
 
 
 def main(argv):
     path = argv[1] if len(argv) > 1 else results.newest()
-    for statistic in ("median", "min"):
-        run = results.load(path, statistic)
-        print(f"## {statistic} of the repetitions: {run.processor()}, {run.date()} ({path})")
-        print()
-        means = searchbed_table(run)
-        targets(run, means)
-        print()
-    errors = [r for r in run.results if r.error and not r.error.startswith("skipped")]
-    for r in errors:
-        print(f"ERROR {r.workload}/{r.contestant}: {r.error}")
+    run = results.load(path)
+    header(run, path)
+    if texts(run):
+        pattern_table(run)
+        headline(run)
+        per_text(run)
+    searchbed(run)
+    scaling(run)
+    hard(run)
+    errors(run)
 
 
 if __name__ == "__main__":
