@@ -65,15 +65,24 @@ TEST(RoutineTable, NamesAreUniqueAndFound) {
     }
 }
 
+// On rows made up here, so that the arithmetic is checked whatever the table's bounds are.
 TEST(RoutineTable, PatternReadableAfterCoversTheStorageReads) {
-    const Routine &qv = routines::RoutineNamed("InstrQV");
+    Routine storage_reads{};
+    storage_reads.patternEnd = TextEnd::Nul;
+    storage_reads.readsPatternStorage = 6;
     // Six bytes of storage: a two-byte pattern and its NUL leave three more to read.
-    EXPECT_EQ(routines::PatternReadableAfter(qv, 2), 3u);
-    EXPECT_EQ(routines::PatternReadableAfter(qv, 5), 0u);
-    EXPECT_EQ(routines::PatternReadableAfter(qv, 40), 0u);
-    const Routine &rav = routines::RoutineNamed("BMRavDB");
-    EXPECT_EQ(rav.patternEnd, TextEnd::Length);
-    EXPECT_EQ(routines::PatternReadableAfter(rav, 8), 1u);  // the byte right after the copy
+    EXPECT_EQ(routines::PatternReadableAfter(storage_reads, 2), 3u);
+    EXPECT_EQ(routines::PatternReadableAfter(storage_reads, 5), 0u);
+    EXPECT_EQ(routines::PatternReadableAfter(storage_reads, 40), 0u);
+    storage_reads.readsPastPattern = 1;
+    EXPECT_EQ(routines::PatternReadableAfter(storage_reads, 2), 3u);
+    EXPECT_EQ(routines::PatternReadableAfter(storage_reads, 40), 1u);
+    Routine by_length{};
+    by_length.patternEnd = TextEnd::Length;  // no NUL: the storage counts from the last byte
+    by_length.readsPastPattern = 1;
+    by_length.readsPatternStorage = 4;
+    EXPECT_EQ(routines::PatternReadableAfter(by_length, 2), 2u);
+    EXPECT_EQ(routines::PatternReadableAfter(by_length, 8), 1u);
 }
 
 }  // namespace
