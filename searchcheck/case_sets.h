@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "search.h"
+
 struct TextCase {
     std::string source;
     std::string pattern;
@@ -23,6 +25,11 @@ struct CaseSet {
     std::size_t count = 0;
     std::function<TextCase(std::size_t)> at;
 };
+
+// The case as a search of its texts where they are (for the model; not laid out for a call).
+inline routines::Search SearchOf(const TextCase &c) {
+    return {c.source.data(), c.source.size(), c.pattern.data(), c.pattern.size()};
+}
 
 // searchbed's 43 correctness cases, on its corpus.
 CaseSet SearchbedCases();

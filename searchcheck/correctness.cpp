@@ -8,7 +8,7 @@
 
 namespace {
 
-enum ReportCode : uint32_t { kWrongResult = 1, kCrash = 2 };
+enum ReportCode : uint32_t { kWrongResult = kWrongResultReport, kCrash };
 enum Region : int64_t { kElsewhere = 0, kSource = 1, kPattern = 2 };
 
 // The source's start alignment when the case leaves it free: the cases of a set go through all
@@ -19,14 +19,6 @@ std::size_t SourceAlignment(const TextCase &c, std::size_t index) {
 std::size_t PatternAlignment(const TextCase &c, std::size_t index) {
     return c.pattern_alignment >= 0 ? static_cast<std::size_t>(c.pattern_alignment)
                                     : (index / 64 * 7 + index) % 64;
-}
-
-routines::Search SearchOf(const TextCase &c) {
-    return {c.source.data(), c.source.size(), c.pattern.data(), c.pattern.size()};
-}
-
-int64_t ExpectedFor(const Subject &subject, const routines::Search &search) {
-    return routines::Expected(subject.row.result, search, routines::ModelFind(search));
 }
 
 // Which text a faulting address lies at or near, and its offset from that text's first byte.
@@ -125,6 +117,23 @@ Failure Shrink(const Subject &subject, Failure failure, double timeout_seconds) 
 
 }  // namespace
 
+int64_t ExpectedAnswer(const Subject &subject, const routines::Search &search) {
+    return routines::Expected(subject.row.result, search, routines::ModelFind(search));
+}
+
+void CallAndCheck(const Subject &subject, const routines::Search &search, std::size_t step,
+                  int64_t expected) {
+    const int64_t actual = CallSubject(subject, search);
+    if (actual != expected) {
+        StepReport report;
+        report.step = step;
+        report.code = kWrongResultReport;
+        report.values[0] = expected;
+        report.values[1] = actual;
+        SendStepReport(report);
+    }
+}
+
 const char *FailureKindName(FailureKind kind) {
     switch (kind) {
         case FailureKind::WrongResult: return "wrong result";
@@ -163,16 +172,8 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
     run.run = [&](std::size_t i) {
         const TextCase c = set.at(i);
         current = placement.Place(c, SourceAlignment(c, i), PatternAlignment(c, i));
-        current_expected = ExpectedFor(subject, current);
-        const int64_t actual = CallSubject(subject, current);
-        if (actual != current_expected) {
-            StepReport report;
-            report.step = i;
-            report.code = kWrongResult;
-            report.values[0] = current_expected;
-            report.values[1] = actual;
-            SendStepReport(report);
-        }
+        current_expected = ExpectedAnswer(subject, current);
+        CallAndCheck(subject, current, i, current_expected);
     };
     run.on_fault = [&](std::size_t i, int signal, uintptr_t address) {
         StepReport report;
@@ -202,7 +203,7 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
         CaseFailure f;
         f.index = i;
         const TextCase c = set.at(i);
-        f.failure.expected = ExpectedFor(subject, SearchOf(c));
+        f.failure.expected = ExpectedAnswer(subject, SearchOf(c));
         if (how == LostHow::TimedOut) {
             f.failure.kind = FailureKind::TimedOut;
         } else {

@@ -58,6 +58,15 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
                       const std::function<void(const CaseFailure &)> &on_failure,
                       Progress *progress);
 
+// What the routine must answer on the search: the plain model's answer in its result form.
+int64_t ExpectedAnswer(const Subject &subject, const routines::Search &search);
+
+// In the child: calls the routine on the laid-out search and reports a result other than
+// expected as a wrong result of step, kWrongResultReport (values: expected, actual).
+inline constexpr uint32_t kWrongResultReport = 1;
+void CallAndCheck(const Subject &subject, const routines::Search &search, std::size_t step,
+                  int64_t expected);
+
 // The correctness phase over all case sets (smaller sweeps with options.quick).
 CorrectnessOutcome RunCorrectness(const Subject &subject, const Options &options,
                                   Progress *progress);

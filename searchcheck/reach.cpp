@@ -13,7 +13,12 @@
 
 namespace {
 
-enum ReportCode : uint32_t { kWrongResult = 1, kCrossing = 2, kCrashElsewhere = 3, kExact = 4 };
+enum ReportCode : uint32_t {
+    kWrongResult = kWrongResultReport,
+    kCrossing,
+    kCrashElsewhere,
+    kExact
+};
 
 constexpr std::size_t kAlignments = 64;
 constexpr std::size_t kLongestPattern = 64;
@@ -104,9 +109,14 @@ std::vector<Probe> GuardProbes(const Subject &subject) {
     return probes;
 }
 
+// Watching costs a call per four bytes: a quick run watches the first 16 alignments only.
+std::size_t WatchedAlignments(bool quick) {
+    return quick ? 16 : kAlignments;
+}
+
 std::vector<Probe> WatchProbes(bool quick) {
     std::vector<Probe> probes;
-    const std::size_t alignments = quick ? 16 : kAlignments;
+    const std::size_t alignments = WatchedAlignments(quick);
     for (const SourceCore &core : kSourceCores) {
         for (std::size_t alignment = 0; alignment < alignments; ++alignment) {
             TextCase input{core.source, core.pattern};
@@ -322,7 +332,9 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
         outcome.watch_note =
             "hardware watchpoints (debug registers, perf_event_open) on each of the " +
             std::to_string(kFarthestWatched) + " bytes on both sides of each text, " +
-            std::to_string(outcome.watch_probes) + " layouts";
+            std::to_string(outcome.watch_probes) +
+            " layouts (the source at start alignments 0 to " +
+            std::to_string(WatchedAlignments(options.quick) - 1) + ")";
     } else {
         outcome.watch_note = why_not;
     }
@@ -348,16 +360,8 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
             current = placement.Place(probe.input, static_cast<std::size_t>(probe.input.alignment),
                                       static_cast<std::size_t>(probe.input.pattern_alignment));
         }
-        expected = routines::Expected(subject.row.result, current, routines::ModelFind(current));
-        const int64_t actual = CallSubject(subject, current);
-        if (actual != expected) {
-            StepReport report;
-            report.step = i;
-            report.code = kWrongResult;
-            report.values[0] = expected;
-            report.values[1] = actual;
-            SendStepReport(report);
-        }
+        expected = ExpectedAnswer(subject, current);
+        CallAndCheck(subject, current, i, expected);
         if (probe.layout == Layout::Watch) {
             if (!watch) {
                 std::string ignored;
@@ -398,9 +402,7 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
         f.kind = kind;
         f.set = "read-reach layouts";
         f.input = probes[i].input;
-        const routines::Search s{f.input.source.data(), f.input.source.size(),
-                                 f.input.pattern.data(), f.input.pattern.size()};
-        f.expected = routines::Expected(subject.row.result, s, routines::ModelFind(s));
+        f.expected = ExpectedAnswer(subject, SearchOf(f.input));
         return f;
     };
     run.on_report = [&](const StepReport &report) {

@@ -185,10 +185,11 @@ std::string TextReport(const CheckResult &result, const std::string &version) {
         (subject.loaded_from.empty() ? subject.library : subject.loaded_from).c_str(),
         subject.like.c_str());
     out += Format(
-        "Declared reads: %s past the source's %s, %s past the pattern's, the first %s of the "
-        "pattern's storage; nothing before either text.\n",
-        Bytes(row.readsPastSource).c_str(), EndsAtNul(subject) ? "NUL" : "end",
-        std::to_string(row.readsPastPattern).c_str(), Bytes(row.readsPatternStorage).c_str());
+        "Declared reads: %s %s, %s %s, the first %s of the pattern's storage; nothing before "
+        "either text.\n",
+        Bytes(row.readsPastSource).c_str(), BoundLabel(subject, Bound::PastSource).c_str(),
+        Bytes(row.readsPastPattern).c_str(), BoundLabel(subject, Bound::PastPattern).c_str(),
+        Bytes(row.readsPatternStorage).c_str());
 
     out += "\nCorrectness\n";
     for (const SetOutcome &set : result.correctness.sets) {

@@ -28,6 +28,21 @@ std::string TemporaryName(const std::string &path) {
     return path + ".partial";
 }
 
+// Writes text to a temporary name beside path and renames it to path: the file is whole or absent.
+bool WriteJson(const std::string &path, const std::string &text) {
+    const std::string partial = TemporaryName(path);
+    FILE *file = std::fopen(partial.c_str(), "w");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -64,12 +79,14 @@ int main(int argc, char **argv) {
     subject.code_size = loaded.code_size;
     subject.loaded_from = loaded.loaded_from;
 
-    FILE *json = nullptr;
+    // The JSON file is written at the end; that it can be is checked now, before any work.
     if (!options.json_path.empty()) {
-        json = std::fopen(TemporaryName(options.json_path).c_str(), "w");
-        if (json == nullptr) {
+        FILE *probe = std::fopen(TemporaryName(options.json_path).c_str(), "w");
+        if (probe == nullptr) {
             return UsageFailure("cannot write " + options.json_path);
         }
+        std::fclose(probe);
+        std::remove(TemporaryName(options.json_path).c_str());
     }
 
     Progress progress;
@@ -85,15 +102,10 @@ int main(int argc, char **argv) {
     const std::string report = TextReport(result, SEARCHLIB_VERSION);
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
-    if (json != nullptr) {
-        const std::string text = JsonReport(result, SEARCHLIB_VERSION);
-        const bool written = std::fwrite(text.data(), 1, text.size(), json) == text.size();
-        if (std::fclose(json) != 0 || !written ||
-            std::rename(TemporaryName(options.json_path).c_str(), options.json_path.c_str()) != 0) {
-            std::remove(TemporaryName(options.json_path).c_str());
-            std::fprintf(stderr, "searchcheck: cannot write %s\n", options.json_path.c_str());
-            return kFailed;
-        }
+    if (!options.json_path.empty() &&
+        !WriteJson(options.json_path, JsonReport(result, SEARCHLIB_VERSION))) {
+        std::fprintf(stderr, "searchcheck: cannot write %s\n", options.json_path.c_str());
+        return kFailed;
     }
     return result.passed() ? kPassed : kFailed;
 }

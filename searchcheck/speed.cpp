@@ -140,15 +140,13 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
     SpeedOutcome outcome;
     const std::vector<Contender> contenders = Contenders(subject);
     const std::vector<TimedText> texts = TimedTexts(&outcome.missing_texts);
-    outcome.repeats = options.quick ? 2 : 7;
+    outcome.repeats = options.quick ? 3 : 7;
     for (const Contender &c : contenders) {
         outcome.contenders.push_back(c.name);
     }
     std::vector<int64_t> models;
     for (const TimedText &t : texts) {
-        const routines::Search s{t.input.source.data(), t.input.source.size(),
-                                 t.input.pattern.data(), t.input.pattern.size()};
-        models.push_back(routines::ModelFind(s));
+        models.push_back(routines::ModelFind(SearchOf(t.input)));
         SpeedRow row;
         row.name = t.name;
         row.bytes = BytesLookedAt(t.input, models.back());
@@ -211,10 +209,8 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         f.kind = kind;
         f.set = "timed cases (" + t.name + ")";
         f.input = t.input;
-        f.expected = routines::Expected(subject.row.result,
-                                        {t.input.source.data(), t.input.source.size(),
-                                         t.input.pattern.data(), t.input.pattern.size()},
-                                        models[step / per_text]);
+        f.expected =
+            routines::Expected(subject.row.result, SearchOf(t.input), models[step / per_text]);
         f.actual = actual;
         f.signal = signal;
         if (kind == FailureKind::Crash) {
