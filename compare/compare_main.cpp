@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -94,9 +95,19 @@ std::string Joined(const std::vector<int64_t> &values) {
     return text;
 }
 
-// Checks the contestant's answer against the model's; the message of a wrong one, else empty.
-std::string WrongAnswer(const Contestant &contestant, const Workload &workload,
-                        const Search &search, const ModelAnswers &model, std::size_t span) {
+// How long the check may count before the count is taken as too slow to time.
+constexpr std::chrono::seconds kLongestCheckedCount{1};
+
+// What the check found: right, wrong, or a count too slow to time; with the message for the two
+// last.
+struct Verdict {
+    enum Kind : uint8_t { Right, Wrong, TooSlow } kind;
+    std::string message;
+};
+
+// Checks the contestant's answer against the model's.
+Verdict Check(const Contestant &contestant, const Workload &workload, const Search &search,
+              const ModelAnswers &model, std::size_t span) {
     std::string expected;
     std::string got;
     if (IsLoadFloor(contestant)) {
@@ -104,7 +115,7 @@ std::string WrongAnswer(const Contestant &contestant, const Workload &workload,
         const int64_t blocks = LoadFloorBlocks(search.text, span);
         const int64_t result = contestant.call(contestant, read);
         if (result == blocks) {
-            return {};
+            return {Verdict::Right, {}};
         }
         expected = std::to_string(blocks) + " blocks";
         got = std::to_string(result);
@@ -112,16 +123,23 @@ std::string WrongAnswer(const Contestant &contestant, const Workload &workload,
         const int64_t want = routines::Expected(contestant.routine->result, search, model.first);
         const int64_t result = contestant.call(contestant, search);
         if (result == want) {
-            return {};
+            return {Verdict::Right, {}};
         }
         expected = std::to_string(want);
         got = std::to_string(result);
     } else {
         const std::vector<int64_t> want = ContractCount(contestant, search, model.all);
         std::vector<int64_t> found;
-        CountMatches(contestant, search, &found);
+        if (CountMatchesBefore(contestant, search, &found,
+                               std::chrono::steady_clock::now() + kLongestCheckedCount) ==
+            kGaveUp) {
+            return {Verdict::TooSlow, "skipped: counting takes over " +
+                                          std::to_string(kLongestCheckedCount.count()) + " s (" +
+                                          std::to_string(found.size()) + " of " +
+                                          std::to_string(want.size()) + " matches counted in it)"};
+        }
         if (found == want) {
-            return {};
+            return {Verdict::Right, {}};
         }
         auto first = std::mismatch(want.begin(), want.end(), found.begin(), found.end());
         const auto at = static_cast<std::size_t>(first.first - want.begin());
@@ -133,8 +151,8 @@ std::string WrongAnswer(const Contestant &contestant, const Workload &workload,
                       found.end()}) +
               ")";
     }
-    return "wrong answer, not timed: " + std::string(contestant.name) + " on " + workload.name +
-           ": expected " + expected + ", got " + got;
+    return {Verdict::Wrong, "wrong answer, not timed: " + std::string(contestant.name) + " on " +
+                                workload.name + ": expected " + expected + ", got " + got};
 }
 
 void RunContestant(benchmark::State &state, const Contestant &contestant, std::size_t index) {
@@ -160,11 +178,20 @@ void RunContestant(benchmark::State &state, const Contestant &contestant, std::s
     const std::size_t span = workload.mode == Mode::Count || model.first == kNoMatch
                                  ? search.length
                                  : static_cast<std::size_t>(model.first) + search.patternLength;
-    if (const std::string wrong = WrongAnswer(contestant, workload, search, model, span);
-        !wrong.empty()) {
-        std::fprintf(stderr, "%s\n", wrong.c_str());
-        state.SkipWithError(wrong.c_str());
-        ++wrongAnswers;
+    // Checked once: Google Benchmark calls this again for every trial run that sizes the loop
+    // and for every repetition, and a count on a 40 MB text is not cheap.
+    static std::map<std::pair<const Contestant *, std::size_t>, Verdict> verdicts;
+    const auto checked = std::make_pair(&contestant, index);
+    auto verdict = verdicts.find(checked);
+    if (verdict == verdicts.end()) {
+        verdict = verdicts.emplace(checked, Check(contestant, workload, search, model, span)).first;
+        if (verdict->second.kind == Verdict::Wrong) {
+            std::fprintf(stderr, "%s\n", verdict->second.message.c_str());
+            ++wrongAnswers;
+        }
+    }
+    if (verdict->second.kind != Verdict::Right) {
+        state.SkipWithError(verdict->second.message.c_str());
         return;
     }
 

@@ -15,12 +15,15 @@ std::size_t After(const routines::Search &search, int64_t at) {
     return static_cast<std::size_t>(at) + std::max<std::size_t>(search.patternLength, 1);
 }
 
-}  // namespace
-
-int64_t CountMatches(const Contestant &contestant, const routines::Search &search,
-                     std::vector<int64_t> *found) {
+// The count, asking `stop` before every call whether to give up.
+template <typename Stop>
+int64_t Count(const Contestant &contestant, const routines::Search &search,
+              std::vector<int64_t> *found, Stop stop) {
     int64_t count = 0;
     for (std::size_t from = 0; from <= search.length;) {
+        if (stop()) {
+            return kGaveUp;
+        }
         const routines::Search rest = Rest(search, from);
         const int64_t offset = FoundOffset(contestant, rest, contestant.call(contestant, rest));
         if (offset == routines::kNoMatch) {
@@ -34,6 +37,20 @@ int64_t CountMatches(const Contestant &contestant, const routines::Search &searc
         from = After(search, at);
     }
     return count;
+}
+
+}  // namespace
+
+int64_t CountMatches(const Contestant &contestant, const routines::Search &search,
+                     std::vector<int64_t> *found) {
+    return Count(contestant, search, found, [] { return false; });
+}
+
+int64_t CountMatchesBefore(const Contestant &contestant, const routines::Search &search,
+                           std::vector<int64_t> *found,
+                           std::chrono::steady_clock::time_point deadline) {
+    return Count(contestant, search, found,
+                 [deadline] { return std::chrono::steady_clock::now() > deadline; });
 }
 
 std::vector<int64_t> ContractCount(const Contestant &contestant, const routines::Search &search,

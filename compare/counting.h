@@ -1,6 +1,7 @@
 #ifndef COMPARE_COUNTING_H
 #define COMPARE_COUNTING_H
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,14 @@
 // overlap). The offsets found go to `found` where it is given.
 int64_t CountMatches(const Contestant &contestant, const routines::Search &search,
                      std::vector<int64_t> *found = nullptr);
+
+// The same, giving up (and answering kGaveUp) once the clock passes the deadline: a routine whose
+// every call measures the whole rest of the text (InString) takes a time that grows with the
+// square of the text in a count.
+inline constexpr int64_t kGaveUp = -1;
+int64_t CountMatchesBefore(const Contestant &contestant, const routines::Search &search,
+                           std::vector<int64_t> *found,
+                           std::chrono::steady_clock::time_point deadline);
 
 // The offsets the contestant's contract gives in that count, from the model's: every
 // non-overlapping match in order, each passed through the contestant's result form, which may
