@@ -120,6 +120,10 @@ class InFlightScope {
 
 }  // namespace
 
+std::string DescribeInput(const Routine &row, const FuzzCase &fuzz_case) {
+    return std::string(row.name) + "\n" + DescribeCase(row, fuzz_case, LaidCase(row, fuzz_case));
+}
+
 std::string DescribeCallInFlight() {
     if (in_flight == nullptr) {
         return {};

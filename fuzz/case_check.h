@@ -27,6 +27,9 @@ struct CheckResult {
 
 CheckResult Check(const routines::Routine &row, const FuzzCase &fuzz_case);
 
+// The case decoded and laid out for the row, as a failure report shows it.
+std::string DescribeInput(const routines::Routine &row, const FuzzCase &fuzz_case);
+
 // The decoded case of the call that Check is making right now, empty between calls: for a
 // sanitizer's report of a fault inside the routine, which comes before any result.
 std::string DescribeCallInFlight();

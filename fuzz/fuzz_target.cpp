@@ -1,12 +1,15 @@
 // The fuzz target of one row of the table of routines, named by SEARCHBED_FUZZ_ROUTINE at
 // compile time: every input is decoded into a case, laid out and checked against the contract's
 // model. A disagreement prints the decoded case and aborts, which libFuzzer reports as a crash
-// and saves; a read outside the texts' readable bytes is reported by AddressSanitizer, followed
-// by the decoded case of the call that made it.
-#include <sanitizer/asan_interface.h>
+// and saves; a read outside the texts' readable bytes (AddressSanitizer) or undefined behaviour
+// (UndefinedBehaviorSanitizer) is reported by the sanitizer, followed by the decoded case of the
+// call that made it. With SEARCHBED_FUZZ_SHOW_CASE=1 in the environment every input is printed
+// decoded before it runs: for replaying a finding that ends in a time-out.
+#include <sanitizer/common_interface_defs.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "case_check.h"
 #include "fuzz_case.h"
@@ -27,20 +30,34 @@ const routines::Routine &Row() {
     return row;
 }
 
-void PrintCallInFlight(const char *) {
-    const std::string description = fuzz_case::DescribeCallInFlight();
-    std::fprintf(stderr, "==searchbed fuzz: fault inside the routine== %s", description.c_str());
-}
+bool show_case = false;
 
 }  // namespace
 
+// Every sanitizer's report ends with its summary line, which it hands to this hook (a weak
+// function of the sanitizer runtime, replaced here): the summary, then the case in flight.
+extern "C" void __sanitizer_report_error_summary(const char *summary) {
+    const std::string description = fuzz_case::DescribeCallInFlight();
+    std::fprintf(stderr, "%s\n", summary);
+    if (!description.empty()) {
+        std::fprintf(stderr, "==searchbed fuzz: fault inside the routine== %s",
+                     description.c_str());
+    }
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    __asan_set_error_report_callback(&PrintCallInFlight);
+    const char *show = std::getenv("SEARCHBED_FUZZ_SHOW_CASE");
+    show_case = show != nullptr && show[0] == '1';
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const fuzz_case::CheckResult result = fuzz_case::Check(Row(), fuzz_case::Decode({data, size}));
+    const fuzz_case::FuzzCase decoded = fuzz_case::Decode({data, size});
+    if (show_case) {
+        std::fprintf(stderr, "==searchbed fuzz: case== %s",
+                     fuzz_case::DescribeInput(Row(), decoded).c_str());
+    }
+    const fuzz_case::CheckResult result = fuzz_case::Check(Row(), decoded);
     if (result.verdict == fuzz_case::Verdict::Differs) {
         std::fprintf(stderr, "==searchbed fuzz: result differs from the model== %s",
                      result.report.c_str());

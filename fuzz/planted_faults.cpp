@@ -37,14 +37,12 @@ uint32_t TextLengthReadingBefore(const char *text) {
     return length;
 }
 
-// BM one too high when the match is at the last place the pattern fits and the pattern, of four
-// bytes or more, ends on its first byte (a shift-table entry that a border makes small).
+// BM one too high when the match is at the last place the pattern fits and the pattern is four
+// bytes or more (a loop bound one too far that moves the last window).
 int32_t BMOffByOne(int32_t start, const char *source, int32_t srclen, const char *pattern,
                    int32_t m) {
     const int32_t found = BM(start, source, srclen, pattern, m);
-    const bool planted =
-        found >= 0 && m >= 4 && found == srclen - m && pattern[0] == pattern[m - 1];
-    return planted ? found + 1 : found;
+    return found >= 0 && m >= 4 && found == srclen - m ? found + 1 : found;
 }
 
 template <typename Function>

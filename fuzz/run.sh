@@ -130,7 +130,7 @@ for target in "${targets[@]}"; do
         finding="$(basename "$artifact" | cut -d- -f1) kept as tests/unit/fuzz_findings/$target/$name"
         echo "=== $target: $finding"
         # The sanitizer's or the check's first lines, and the decoded case.
-        "$build_dir/fuzz/fuzz_$target" "$minimised" 2>&1 |
+        SEARCHBED_FUZZ_SHOW_CASE=1 "$build_dir/fuzz/fuzz_$target" -timeout=10 "$minimised" 2>&1 |
             awk '/ERROR: |READ of|WRITE of|is located|SUMMARY/ { print }
                  /^==searchbed fuzz/ { decoded = 1; print; next }
                  decoded && /^  / { print; next }

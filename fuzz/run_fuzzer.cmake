@@ -1,7 +1,7 @@
 # Runs one fuzz target for SECONDS from its seeds, in a scratch directory (new inputs and
 # artifacts go there; the committed corpus is only read).
 #
-#   cmake -DFUZZER=... -DCORPUS=dir -DDICTIONARY=file -DSECONDS=n -DWORK=dir [-DEXPECT=regex]
+#   cmake -DFUZZER=... -DCORPUS=dir|"" -DDICTIONARY=file -DSECONDS=n -DWORK=dir [-DEXPECT=regex]
 #         -P run_fuzzer.cmake
 #
 # Without EXPECT the run must end without a finding. With EXPECT it must end with one, with a
@@ -9,10 +9,14 @@
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/inputs" "${WORK}/artifacts")
+set(seeds)
+if(NOT CORPUS STREQUAL "")
+    list(APPEND seeds "${CORPUS}")
+endif()
 string(TIMESTAMP begin "%s")
 execute_process(COMMAND "${FUZZER}" -max_total_time=${SECONDS} -timeout=10 -print_final_stats=1
                         "-dict=${DICTIONARY}" "-artifact_prefix=${WORK}/artifacts/"
-                        "${WORK}/inputs" "${CORPUS}"
+                        "${WORK}/inputs" ${seeds}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
 string(TIMESTAMP end "%s")
 math(EXPR elapsed "${end} - ${begin}")
