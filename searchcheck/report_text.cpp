@@ -133,7 +133,7 @@ std::string ShowSpeed(const CheckResult &result) {
     const SpeedOutcome &speed = *result.speed;
     std::string out = Format(
         "\nSpeed (cycles per call: serialised time-stamp counter, empty loop taken off, least of "
-        "%zu)\n",
+        "%zu;\n  each routine called through one adapter call, the same for all)\n",
         speed.repeats);
     for (const SpeedRow &row : speed.rows) {
         out += Format("  %s, %s looked at\n", row.name.c_str(), Bytes(row.bytes).c_str());

@@ -104,17 +104,37 @@ std::vector<TimedText> TimedTexts(std::vector<std::string> *missing) {
     return texts;
 }
 
+// MeasureCycles times the conventions of the library's routines; memmem's and strstr's are not
+// among them. So every contender, InstrQV too, is timed through one small adapter of InstrQV's
+// form that calls it: each measured call carries the same one extra call and return.
+struct TimedTarget {
+    void (*function)();
+    std::size_t length;
+    std::size_t pattern_length;
+};
+TimedTarget g_timed;
+
+__attribute__((noinline)) uint32_t ThroughInstrQV(int32_t start, const char *source,
+                                                  const char *pattern, int32_t mode) {
+    return reinterpret_cast<routines::InstrQVFunction>(g_timed.function)(start, source, pattern,
+                                                                         mode);
+}
+__attribute__((noinline)) uint32_t ThroughStrstr(int32_t, const char *source, const char *pattern,
+                                                 int32_t) {
+    return reinterpret_cast<routines::StrstrFunction>(g_timed.function)(source, pattern) != nullptr;
+}
+__attribute__((noinline)) uint32_t ThroughMemmem(int32_t, const char *source, const char *pattern,
+                                                 int32_t) {
+    return reinterpret_cast<routines::MemmemFunction>(g_timed.function)(
+               source, g_timed.length, pattern, g_timed.pattern_length) != nullptr;
+}
+
 TimedCall CallOf(const Contender &c, const routines::Search &s) {
+    g_timed = {c.function, s.length, s.patternLength};
     switch (c.convention) {
-        case routines::Convention::Memmem:
-            return Call(reinterpret_cast<routines::MemmemFunction>(c.function),
-                        static_cast<const void *>(s.text), s.length,
-                        static_cast<const void *>(s.pattern), s.patternLength);
-        case routines::Convention::Strstr:
-            return Call(reinterpret_cast<routines::StrstrFunction>(c.function), s.text, s.pattern);
-        default:
-            return Call(reinterpret_cast<routines::InstrQVFunction>(c.function), 1, s.text,
-                        s.pattern, 0);
+        case routines::Convention::Memmem: return Call(&ThroughMemmem, 1, s.text, s.pattern, 0);
+        case routines::Convention::Strstr: return Call(&ThroughStrstr, 1, s.text, s.pattern, 0);
+        default: return Call(&ThroughInstrQV, 1, s.text, s.pattern, 0);
     }
 }
 

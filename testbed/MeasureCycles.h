@@ -37,12 +37,10 @@ template <typename Function>
 using FixedCallOf = typename FixedCallFor<Function>::type;
 
 // The conventions that are timed: those of BM, BMRavDB, InString and InstrQV (InstrQVEarlier has
-// InstrQV's), and strstr's and memmem's, which searchcheck times. A routine of another convention
-// is timed by adding it here.
+// InstrQV's). A routine of another convention is timed by adding it here.
 using TimedCall =
     std::variant<FixedCallOf<routines::BMFunction>, FixedCallOf<routines::BMRavDBFunction>,
-                 FixedCallOf<routines::InStringFunction>, FixedCallOf<routines::InstrQVFunction>,
-                 FixedCallOf<routines::StrstrFunction>, FixedCallOf<routines::MemmemFunction>>;
+                 FixedCallOf<routines::InStringFunction>, FixedCallOf<routines::InstrQVFunction>>;
 
 // Sleeps 50 ms, raises the process priority, then with the serialised time-stamp counter times an
 // empty loop of loop_count passes and a loop of loop_count calls of the routine, built alike (the
