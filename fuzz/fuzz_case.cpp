@@ -48,7 +48,7 @@ FuzzCase Decode(std::span<const uint8_t> input) {
     decoded.sourceAlignment = header[0] & 15;
     decoded.patternAlignment = header[0] >> 4;
     decoded.fill = static_cast<char>(header[1]);
-    for (int call = 0; call < 2; ++call) {
+    for (std::size_t call = 0; call < 2; ++call) {
         const uint8_t *at = header + 2 + 3 * call;
         decoded.calls[call] = {Widened(Int16At(at)), Widened(static_cast<int8_t>(at[2]))};
     }
