@@ -1,12 +1,13 @@
 #!/bin/bash
 # Runs the fuzz targets for as long as asked, all at once, and keeps what they find.
 #
-#   fuzz/run.sh [-t SECONDS] [-b BUILD_DIR] [TARGET...]
+#   fuzz/run.sh [-t SECONDS] [-b BUILD_DIR] [-f FLAG]... [TARGET...]
 #
 #   TARGET   a row of the table of routines (default: all nine fuzzed rows)
 #   -t       seconds each target runs (default 600)
 #   -b       build directory (default build-fuzz in the source tree); configured with Clang and
 #            SEARCHBED_FUZZ=ON when it is not yet, and the fuzz targets built in it
+#   -f       one more libFuzzer flag for every run, e.g. -f -use_value_profile=1
 #
 # Run it under nice on a shared machine: nice -n 10 fuzz/run.sh -t 1800
 #
@@ -27,12 +28,14 @@ readonly findings_dir="$source_dir/tests/unit/fuzz_findings"
 
 seconds=600
 build_dir="$source_dir/build-fuzz"
-while getopts "t:b:h" option; do
+extra_flags=()
+while getopts "t:b:f:h" option; do
     case "$option" in
         t) seconds="$OPTARG" ;;
         b) build_dir="$(realpath -m "$OPTARG")" ;;
+        f) extra_flags+=("$OPTARG") ;;
         *)
-            sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+            sed -n '2,21p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
             exit 2
             ;;
     esac
@@ -88,7 +91,8 @@ run_target() {
     local status=0
     "$build_dir/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
         -dict="$(dictionary_of "$target")" -artifact_prefix="$work/artifacts/" \
-        "$work/inputs" "${seeds[@]}" >"$work/log.txt" 2>&1 || status=$?
+        ${extra_flags[@]+"${extra_flags[@]}"} "$work/inputs" "${seeds[@]}" >"$work/log.txt" 2>&1 ||
+        status=$?
     echo "$status" >"$work/status"
     # Keep only the inputs that add coverage, for the next run.
     rm -rf "$work/merged" && mkdir "$work/merged"
@@ -96,7 +100,7 @@ run_target() {
         rm -rf "$work/inputs" && mv "$work/merged" "$work/inputs"
 }
 
-echo "running ${targets[*]} for $seconds s each, built from $commit"
+echo "running ${targets[*]} for $seconds s each, built from $commit ${extra_flags[*]:-}"
 for target in "${targets[@]}"; do
     rm -rf "$build_dir/fuzz-runs/$target/artifacts"
     run_target "$target" &
