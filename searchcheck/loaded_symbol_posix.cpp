@@ -31,8 +31,10 @@ LoadedSymbol LoadSymbol(const std::string &library, const std::string &symbol) {
     void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const std::string why = LastLoaderError();
-        loaded.error = is_path ? "not a shared library: " + library + " (" + why + ")"
-                               : "cannot load library " + library + " (" + why + ")";
+        const bool not_found = why.find("No such file") != std::string::npos;
+        loaded.error = is_path     ? "not a shared library: " + library + " (" + why + ")"
+                       : not_found ? "no such library: " + library + " (the loader finds none)"
+                                   : "cannot load library " + library + " (" + why + ")";
         return loaded;
     }
     dlerror();
