@@ -5,6 +5,7 @@
 // result only; the sanitizer legs and the fuzz targets catch the read itself.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -47,6 +48,31 @@ TEST(FuzzReplay, EverySeedAndKeptFindingAgreesWithTheModel) {
         EXPECT_TRUE(found != seeds_agreed.end() && found->second > 0)
             << "no seed of " << row << " in " << fuzz_case::CorpusDirectory().string();
     }
+}
+
+// The seeds are written by Encode and read by Decode: every field must come back as it was,
+// the extreme starts and modes included.
+TEST(FuzzReplay, EncodedCasesDecodeToThemselves) {
+    fuzz_case::FuzzCase original;
+    original.sourceAlignment = 15;
+    original.patternAlignment = 9;
+    original.fill = '\xff';
+    original.calls[0] = {INT32_MIN, INT32_MAX};
+    original.calls[1] = {-300, -5};
+    original.patternField = std::string("ab\0cd", 5);
+    original.sourceField = std::string(300, '\x80') + std::string(1, '\0') + "tail";
+    const std::string bytes = fuzz_case::Encode(original);
+    const fuzz_case::FuzzCase decoded =
+        fuzz_case::Decode({reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()});
+    EXPECT_EQ(decoded.sourceAlignment, original.sourceAlignment);
+    EXPECT_EQ(decoded.patternAlignment, original.patternAlignment);
+    EXPECT_EQ(decoded.fill, original.fill);
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_EQ(decoded.calls[call].start, original.calls[call].start) << "call " << call;
+        EXPECT_EQ(decoded.calls[call].mode, original.calls[call].mode) << "call " << call;
+    }
+    EXPECT_EQ(decoded.patternField, original.patternField);
+    EXPECT_EQ(decoded.sourceField, original.sourceField);
 }
 
 }  // namespace
