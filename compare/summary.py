@@ -123,6 +123,19 @@ def headline(run):
                 cells.append(fmt(geomean(values)))
             print(f"| {text} | {mode} | " + " | ".join(cells) + " |")
     print()
+    print("By pattern role (geometric mean over every text, size and both searches):")
+    print()
+    print("| pattern | " + " | ".join(o.replace("string_view::find", "sv::find")
+                                      for o in opponents()) + " |")
+    print("|---|" + "---:|" * len(opponents()))
+    for role in roles(run):
+        cells = []
+        for other in opponents():
+            values = [ratio(run, "real/" + "/".join(k), other)
+                      for k in real_workloads(run) if k[2] == role]
+            cells.append(fmt(geomean(values)))
+        print(f"| {role} | " + " | ".join(cells) + " |")
+    print()
     print("By size (geometric mean over every text, pattern and both searches):")
     print()
     print("| size | " + " | ".join(o.replace("string_view::find", "sv::find")
@@ -186,7 +199,7 @@ def scaling(run):
     sizes = sorted({k[2] for k in keys})
     if not sizes:
         return
-    print("### Synthetic texts (Mainstr's unit repeated): InstrQV over the load floor")
+    print("### Synthetic texts (Mainstr's unit repeated): InstrQV's cycles over the load floor's")
     print()
     print("| pattern, match | " + " | ".join(str(n) for n in sizes) + " |")
     print("|---|" + "---:|" * len(sizes))
@@ -222,6 +235,13 @@ def errors(run):
             print(f"ERROR {r.pass_} {r.workload}/{r.contestant}: {r.note}")
 
 
+def plots(*names):
+    """Links to plot.py's figures (relative to compare/, where README.md is)."""
+    for name in names:
+        print(f"![{name}](plots/{name}.png)")
+    print()
+
+
 def main(argv):
     path = argv[1] if len(argv) > 1 else results.newest()
     run = results.load(path)
@@ -229,10 +249,14 @@ def main(argv):
     if texts(run):
         pattern_table(run)
         headline(run)
+        plots("real-texts-first", "real-texts-count")
         per_text(run)
     searchbed(run)
+    plots("searchbed-cases")
     scaling(run)
+    plots("scaling-m8")
     hard(run)
+    plots("hard-cases")
     errors(run)
 
 
