@@ -41,7 +41,7 @@ std::string Describe(const Contestant &c, const char *what, std::size_t needed,
 
 }  // namespace
 
-Haystack::Haystack(std::string_view text) : textLength_(text.size()) {
+Haystack::Haystack(std::string_view text) {
     const Margins margins = TableMargins();
     // Before the text: at least the table's margin, and the text 7 bytes past a line boundary.
     const std::size_t before =
@@ -54,7 +54,8 @@ Haystack::Haystack(std::string_view text) : textLength_(text.size()) {
     char *line = storage_.get() + (kLineAlignment - base % kLineAlignment) % kLineAlignment;
     char *textStart = line + before;
     std::memcpy(textStart, text.data(), text.size());
-    laid_ = {textStart, text.size(), textStart + text.size() + 1, 0};
+    slot_ = textStart + text.size() + 1;
+    laid_ = {textStart, text.size(), slot_, 0};
     readable_ = {before, after, 0};
 }
 
@@ -62,14 +63,13 @@ Haystack::Haystack(const routines::Search &search, Readable readable)
     : laid_(search), readable_(readable) {}
 
 routines::Search Haystack::With(std::string_view pattern) {
-    if (storage_ == nullptr || pattern.size() > kPatternRoom) {
+    if (slot_ == nullptr || pattern.size() > kPatternRoom) {
         std::fprintf(stderr, "Haystack::With: no slot for a pattern of %zu bytes\n",
                      pattern.size());
         std::abort();
     }
-    char *slot = const_cast<char *>(laid_.pattern);
-    std::memset(slot, 0, kPatternRoom + 1);
-    std::memcpy(slot, pattern.data(), pattern.size());
+    std::memset(slot_, 0, kPatternRoom + 1);
+    std::memcpy(slot_, pattern.data(), pattern.size());
     laid_.patternLength = pattern.size();
     // From the pattern's last byte to the end of the layout.
     readable_.afterPattern = readable_.afterText - 1 - pattern.size();

@@ -51,7 +51,7 @@ class Haystack {
 
   private:
     std::unique_ptr<char[]> storage_;
-    std::size_t textLength_ = 0;
+    char *slot_ = nullptr;  // the pattern slot of a new layout
     routines::Search laid_{};
     Readable readable_{};
 };
