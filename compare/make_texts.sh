@@ -71,5 +71,5 @@ gzip -dc /usr/share/dictd/gcide.dict.dz |
     make_text c-source "libc6-dev, linux-libc-dev: their headers under /usr/include"
 # As it is, NUL bytes included: the benchmark gives the routines that end on a NUL a copy with
 # them replaced.
-cat /usr/bin/cmake | make_text binary "cmake: /usr/bin/cmake"
+make_text binary "cmake: /usr/bin/cmake" </usr/bin/cmake
 echo "texts in $dir"
