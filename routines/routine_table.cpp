@@ -28,153 +28,108 @@ const char *CStrstr(const char *source, const char *pattern) {
     return std::strstr(source, pattern);
 }
 
-// Every row starts from this one: a search of NUL-ended texts that reads nothing outside them
-// and takes every pattern length.
-constexpr Routine kPlain{
-    .name = {},
-    .convention = Convention::Strstr,
-    .result = ResultForm::Offset,
-    .function = nullptr,
-    .sourceEnd = TextEnd::Nul,
-    .patternEnd = TextEnd::Nul,
-    .readsPastSource = 0,
-    .readsPastPattern = 0,
-    .readsPatternStorage = 0,
-    .readsBefore = 0,
-    .minPattern = 0,
-    .maxPattern = kAnyLength,
-    .patternRule = {},
-    .inLibrary = false,
-    .timedWithEightByteForm = false,
+// A row in the making: a search of NUL-ended texts that reads nothing outside them and takes
+// every pattern length, with what differs set by name.
+class RowOf {
+  public:
+    RowOf(std::string_view name, Convention convention, ResultForm result,
+          void (*function)() = nullptr)
+        : row_{.name = name,
+               .convention = convention,
+               .result = result,
+               .function = function,
+               .sourceEnd = TextEnd::Nul,
+               .patternEnd = TextEnd::Nul,
+               .readsPastSource = 0,
+               .readsPastPattern = 0,
+               .readsPatternStorage = 0,
+               .readsBefore = 0,
+               .minPattern = 0,
+               .maxPattern = kAnyLength,
+               .patternRule = {},
+               .inLibrary = false,
+               .timedWithEightByteForm = false} {}
+
+    RowOf &ReadsPast(std::size_t source, std::size_t pattern) {
+        row_.readsPastSource = source;
+        row_.readsPastPattern = pattern;
+        return *this;
+    }
+    RowOf &ReadsPatternStorage(std::size_t bytes) {
+        row_.readsPatternStorage = bytes;
+        return *this;
+    }
+    RowOf &Ends(TextEnd source, TextEnd pattern) {
+        row_.sourceEnd = source;
+        row_.patternEnd = pattern;
+        return *this;
+    }
+    RowOf &Patterns(std::size_t shortest, std::size_t longest, std::string_view rule) {
+        row_.minPattern = shortest;
+        row_.maxPattern = longest;
+        row_.patternRule = rule;
+        return *this;
+    }
+    RowOf &InLibrary() {
+        row_.inLibrary = true;
+        return *this;
+    }
+    RowOf &TimedWithEightByteForm() {
+        row_.timedWithEightByteForm = true;
+        return *this;
+    }
+    operator Routine() const { return row_; }
+
+  private:
+    Routine row_;
 };
 
-template <typename Edit>
-Routine Row(Edit edit) {
-    Routine row = kPlain;
-    edit(row);
-    return row;
-}
+constexpr TextEnd kNul = TextEnd::Nul;
+constexpr TextEnd kLength = TextEnd::Length;
+constexpr TextEnd kPatternCopy = TextEnd::PatternCopy;
 
 std::vector<Routine> BuildTable() {
+    using C = Convention;
+    using R = ResultForm;
     std::vector<Routine> table{
-        Row([](Routine &r) {
-            r.name = "InstrQV";
-            r.convention = Convention::InstrQV;
-            r.result = ResultForm::Position;
-            r.function = Address(&InstrQV);
-            r.readsPastSource = 16;
-            r.readsPatternStorage = 6;
-            r.inLibrary = true;
-        }),
-        Row([](Routine &r) {
-            r.name = "InstrQVEarlier";
-            r.convention = Convention::InstrQV;
-            r.result = ResultForm::Position;
-            r.function = Address(&InstrQVEarlier);
-            r.readsPastSource = 16;
-            r.readsPatternStorage = 6;
-        }),
-        Row([](Routine &r) {
-            r.name = "InstrRef";
-            r.convention = Convention::InstrRef;
-            r.result = ResultForm::Position;
-            r.function = Address(&InstrRef);
-            r.readsPastSource = 1;
-            r.readsPastPattern = 3;
-            r.inLibrary = true;
-        }),
-        Row([](Routine &r) {
-            r.name = "BM";
-            r.convention = Convention::BM;
-            r.result = ResultForm::Offset;
-            r.function = Address(&BM);
-            r.sourceEnd = TextEnd::Length;
-            r.patternEnd = TextEnd::Length;
-            r.minPattern = 2;
-            r.maxPattern = kInt32Max;
-            r.patternRule = "BM takes patterns of 2 bytes or more";
-            r.inLibrary = true;
-            r.timedWithEightByteForm = true;
-        }),
-        Row([](Routine &r) {
-            r.name = "BMRavDB";
-            r.convention = Convention::BMRavDB;
-            r.result = ResultForm::OffsetZeroForNone;
-            r.function = Address(&BMRavDB);
-            r.sourceEnd = TextEnd::PatternCopy;
-            r.patternEnd = TextEnd::Length;
-            r.readsPastPattern = 1;
-            r.minPattern = 8;
-            r.maxPattern = 254;
-            r.patternRule = "BMRavDB takes patterns of 8 to 254 bytes";
-            r.inLibrary = true;
-            r.timedWithEightByteForm = true;
-        }),
-        Row([](Routine &r) {
-            r.name = "InString";
-            r.convention = Convention::InString;
-            r.result = ResultForm::PositionOrNotShorter;
-            r.function = Address(&InString);
-            r.readsPastSource = 3;
-            r.readsPastPattern = 3;
-            r.inLibrary = true;
-        }),
-        Row([](Routine &r) {
-            r.name = "InStringR";
-            r.convention = Convention::Strstr;
-            r.result = ResultForm::Offset;
-            r.function = Address(&InStringR);
-            r.sourceEnd = TextEnd::PatternCopy;
-            r.readsPatternStorage = 4;
-            r.minPattern = 1;
-            r.patternRule = "InStringR takes patterns of 1 byte or more";
-            r.inLibrary = true;
-        }),
-        Row([](Routine &r) {
-            r.name = "TextLength";
-            r.convention = Convention::TextLength;
-            r.result = ResultForm::Length;
-            r.function = Address(&TextLength);
-            r.readsPastSource = 3;
-        }),
-        Row([](Routine &r) {
-            r.name = "TextLengthBytewise";
-            r.convention = Convention::TextLength;
-            r.result = ResultForm::Length;
-            r.function = Address(&TextLengthBytewise);
-            r.inLibrary = true;
-        }),
-        Row([](Routine &r) {
-            r.name = "strstr";
-            r.function = Address(&CStrstr);
-        }),
-        Row([](Routine &r) {
-            r.name = "string_view::find";
-            r.convention = Convention::StringViewFind;
-            r.sourceEnd = TextEnd::Length;
-            r.patternEnd = TextEnd::Length;
-        }),
-        Row([](Routine &r) {
-            r.name = "std::boyer_moore_searcher";
-            r.convention = Convention::BoyerMooreSearcher;
-            r.sourceEnd = TextEnd::Length;
-            r.patternEnd = TextEnd::Length;
-        }),
-        Row([](Routine &r) {
-            r.name = "std::boyer_moore_horspool_searcher";
-            r.convention = Convention::HorspoolSearcher;
-            r.sourceEnd = TextEnd::Length;
-            r.patternEnd = TextEnd::Length;
-        }),
+        RowOf("InstrQV", C::InstrQV, R::Position, Address(&InstrQV))
+            .ReadsPast(16, 0)
+            .ReadsPatternStorage(6)
+            .InLibrary(),
+        RowOf("InstrQVEarlier", C::InstrQV, R::Position, Address(&InstrQVEarlier))
+            .ReadsPast(16, 0)
+            .ReadsPatternStorage(6),
+        RowOf("InstrRef", C::InstrRef, R::Position, Address(&InstrRef)).ReadsPast(1, 3).InLibrary(),
+        RowOf("BM", C::BM, R::Offset, Address(&BM))
+            .Ends(kLength, kLength)
+            .Patterns(2, kInt32Max, "BM takes patterns of 2 bytes or more")
+            .InLibrary()
+            .TimedWithEightByteForm(),
+        RowOf("BMRavDB", C::BMRavDB, R::OffsetZeroForNone, Address(&BMRavDB))
+            .Ends(kPatternCopy, kLength)
+            .ReadsPast(0, 1)
+            .Patterns(8, 254, "BMRavDB takes patterns of 8 to 254 bytes")
+            .InLibrary()
+            .TimedWithEightByteForm(),
+        RowOf("InString", C::InString, R::PositionOrNotShorter, Address(&InString))
+            .ReadsPast(3, 3)
+            .InLibrary(),
+        RowOf("InStringR", C::Strstr, R::Offset, Address(&InStringR))
+            .Ends(kPatternCopy, kNul)
+            .ReadsPatternStorage(4)
+            .Patterns(1, kAnyLength, "InStringR takes patterns of 1 byte or more")
+            .InLibrary(),
+        RowOf("TextLength", C::TextLength, R::Length, Address(&TextLength)).ReadsPast(3, 0),
+        RowOf("TextLengthBytewise", C::TextLength, R::Length, Address(&TextLengthBytewise))
+            .InLibrary(),
+        RowOf("strstr", C::Strstr, R::Offset, Address(&CStrstr)),
+        RowOf("string_view::find", C::StringViewFind, R::Offset).Ends(kLength, kLength),
+        RowOf("std::boyer_moore_searcher", C::BoyerMooreSearcher, R::Offset).Ends(kLength, kLength),
+        RowOf("std::boyer_moore_horspool_searcher", C::HorspoolSearcher, R::Offset)
+            .Ends(kLength, kLength),
     };
 #if SEARCHBED_HAVE_MEMMEM  // a GNU and BSD extension, not in every C library
-    table.push_back(Row([](Routine &r) {
-        r.name = "memmem";
-        r.convention = Convention::Memmem;
-        r.function = Address(&memmem);
-        r.sourceEnd = TextEnd::Length;
-        r.patternEnd = TextEnd::Length;
-    }));
+    table.push_back(RowOf("memmem", C::Memmem, R::Offset, Address(&memmem)).Ends(kLength, kLength));
 #endif
     return table;
 }
