@@ -57,10 +57,14 @@ dictionary_of() {
     esac
 }
 
-# The commit the routines are built from, marked + when their sources differ from it.
+# The commit the routines are built from, marked + when their sources differ from it; outside a
+# git checkout (a tree exported with git archive), what SEARCHBED_FUZZ_COMMIT names.
 built_from() {
     local commit
-    commit="$(git -C "$source_dir" log -1 --format=%h)"
+    if ! commit="$(git -C "$source_dir" log -1 --format=%h 2>/dev/null)"; then
+        echo "${SEARCHBED_FUZZ_COMMIT:-unknown}"
+        return
+    fi
     if [[ -n "$(git -C "$source_dir" status --porcelain -- searchlib bench/InstrQVEarlier.cpp \
         support/TextLength.cpp support/TextLength.h routines)" ]]; then
         commit+="+"
