@@ -1,8 +1,11 @@
-// The two-byte-pair search that InstrQV and the earlier InstrQV of searchbench share: everything
-// but the last step of a candidate's verification, which each routine supplies as a policy.
+// The two-byte-pair search of the earlier InstrQV of searchbench (bench/InstrQVEarlier.cpp):
+// everything but the last step of a candidate's verification, which the routine supplies as a
+// policy. InstrQV itself had the same scan until its single-loop form (searchlib/InstrQV.cpp);
+// compare/instrqv_cycles times that former InstrQV from this header, as a contestant only.
 //
-// Private to the routines. Every piece is forced inline, so that each routine stays one function
-// symbol whose size is its code size, and each gets its own machine code for its hot path.
+// Private to those routines. Every piece is forced inline, so that each routine stays one
+// function symbol whose size is its code size, and each gets its own machine code for its hot
+// path.
 //
 // A Verify policy has one static member, Rest(candidate, pattern, expected), called for a
 // candidate whose pair and masked 4-byte check matched (`expected` is E, pattern bytes 2 to 5

@@ -276,6 +276,13 @@ std::vector<SearchRow> PairRows() {
         {"a\xff"
          "b",
          "\xff", 1});
+    // The pair 0xFF 0xFF in every lane of five blocks, each candidate rejected, the match after
+    // them: no 0xFF, matched or not, is taken for the NUL in any block of the scan.
+    const std::string ff_run(80, '\xff');
+    rows.push_back({ff_run + "\xfe", "\xff\xfe", 79});
+    rows.push_back({ff_run + "\xfe", "\xff\xff\xfe", 78});
+    rows.push_back({ff_run + "\xfe", std::string(12, '\xff') + "\xfe", 68});
+    rows.push_back({ff_run, "\xff\xff\xfe", kNone});
     // The pair across a block boundary, at offsets 15 and 31 of an aligned source.
     rows.push_back({std::string(15, 'q') + "X6", "X6", 15});
     rows.push_back({std::string(15, 'q') + "X6789012q", "X6789012", 15});
