@@ -1,6 +1,6 @@
 // instrqv_cycles: time-stamp-counter cycles of InstrQV, measured in one run beside
 //
-//   - the former InstrQV, before its single-loop form: the pair scan of searchlib/pair_search.h
+//   - the former InstrQV, before its single-loop form: the pair scan of bench/pair_search.h
 //     with InstrQV's check from pattern byte 6 (kept here as a contestant only);
 //   - searchbench's earlier InstrQV;
 //   - the load floor of the comparison benchmark (load_floor.h): InstrQV's two loads per 16-byte

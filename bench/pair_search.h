@@ -16,8 +16,8 @@
 // matching even lane and end the search there; such a pattern is sent at set-up to a copy of the
 // scan that marks NUL bytes by comparing with zero, so that every other search keeps the cheaper
 // test and still gives the true first occurrence.
-#ifndef SEARCHLIB_PAIR_SEARCH_H
-#define SEARCHLIB_PAIR_SEARCH_H
+#ifndef BENCH_PAIR_SEARCH_H
+#define BENCH_PAIR_SEARCH_H
 
 #include <emmintrin.h>
 
