@@ -47,7 +47,7 @@ fi
 
 # Full run: five repetitions of each benchmark, interleaved in random order so that a burst of
 # load from elsewhere on the machine falls on all contestants alike; the compact table keeps the
-# median and the least. About 20 minutes.
+# median and the least. About 17 minutes on this machine.
 repetitions=5
 min_time=0.02
 filter=.
