@@ -70,6 +70,8 @@ Options ParseOptions(int argc, char **argv) {
             options.may_read_past_pattern = ParseNumber(arg, take_value(), kLargestBound);
         } else if (arg == "--may-read-pattern-storage") {
             options.may_read_pattern_storage = ParseNumber(arg, take_value(), kLargestBound);
+        } else if (arg == "--contract-of") {
+            options.contract_of = take_value();
         } else if (arg == "--seed") {
             options.seed = ParseNumber(arg, take_value(), UINT64_MAX);
         } else if (arg == "--quick") {
@@ -168,6 +170,10 @@ OPTIONS
         (InstrQV reads six: give 6 rather than a --may-read-past-pattern that would allow six
         bytes past every pattern). Default 0.
         Nothing before either text may ever be read.
+    --contract-of ROUTINE
+        Declare the read bounds of one of the table's routines (InstrQV, InstrRef, InString,
+        strstr, ...): a routine meant to replace it is held to its contract. A --may-read-*
+        option given as well overrides that bound.
     --seed S
         Seed of the random cases (default 1); the same seed gives the same cases.
     --quick
@@ -189,7 +195,6 @@ EXIT STATUS
 EXAMPLES
     searchcheck libc.so.6 memmem --like memmem --quick
     searchcheck ./libmysearch.so my_strstr --like strstr
-    searchcheck libsearchlib.so InstrQV --like InstrQV --may-read-past 16 \
-                --may-read-pattern-storage 6
+    searchcheck libsearchlib.so InstrQV --like InstrQV --contract-of InstrQV
 )";
 }

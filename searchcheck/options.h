@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -14,9 +15,11 @@ struct Options {
     std::string like;  // memmem, strstr or InstrQV
     // The routine's declared read bounds: bytes past the source's end or NUL, past the pattern's,
     // and the first bytes of the pattern's storage it may read whatever the pattern's length.
-    std::size_t may_read_past = 0;
-    std::size_t may_read_past_pattern = 0;
-    std::size_t may_read_pattern_storage = 0;
+    // Each is the one given, else the bound of the --contract-of row, else 0.
+    std::optional<std::size_t> may_read_past;
+    std::optional<std::size_t> may_read_past_pattern;
+    std::optional<std::size_t> may_read_pattern_storage;
+    std::string contract_of;  // a row of the table of routines whose read bounds are declared
     uint64_t seed = 1;
     bool quick = false;
     bool timing = true;

@@ -19,6 +19,16 @@ constexpr int kPassed = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
+// The table's search of that name, or null.
+const routines::Routine *SearchRowNamed(std::string_view name) {
+    for (const routines::Routine &row : routines::Routines()) {
+        if (row.name == name && routines::IsSearch(row)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 int UsageFailure(const std::string &message) {
     std::fprintf(stderr, "searchcheck: %s\n", message.c_str());
     return kUsageError;
@@ -61,6 +71,15 @@ int main(int argc, char **argv) {
         return kPassed;
     }
 
+    const routines::Routine *contract = nullptr;
+    if (!options.contract_of.empty()) {
+        contract = SearchRowNamed(options.contract_of);
+        if (contract == nullptr) {
+            return UsageFailure("--contract-of: no search '" + options.contract_of +
+                                "' in the table of routines");
+        }
+    }
+
     const LoadedSymbol loaded = LoadSymbol(options.library, options.symbol);
     if (loaded.function == nullptr) {
         return UsageFailure(loaded.error);
@@ -72,9 +91,12 @@ int main(int argc, char **argv) {
     subject.row = routines::RoutineNamed(options.like);
     subject.row.name = subject.symbol;
     subject.row.function = loaded.function;
-    subject.row.readsPastSource = options.may_read_past;
-    subject.row.readsPastPattern = options.may_read_past_pattern;
-    subject.row.readsPatternStorage = options.may_read_pattern_storage;
+    subject.row.readsPastSource =
+        options.may_read_past.value_or(contract ? contract->readsPastSource : 0);
+    subject.row.readsPastPattern =
+        options.may_read_past_pattern.value_or(contract ? contract->readsPastPattern : 0);
+    subject.row.readsPatternStorage =
+        options.may_read_pattern_storage.value_or(contract ? contract->readsPatternStorage : 0);
     subject.row.readsBefore = 0;
     subject.code_size = loaded.code_size;
     subject.loaded_from = loaded.loaded_from;
