@@ -41,6 +41,7 @@
 #include "InstrQVEarlier.h"
 #include "TestCorpus.h"
 #include "cpu.h"
+#include "instrqv_scan.h"
 #include "load_floor.h"
 #include "pair_search.h"
 #include "searchlib.h"
@@ -137,50 +138,18 @@ uint32_t PairTestBlocks(const char *text, std::size_t length) {
     return 1 + (aligned + 3) / 4 * 4;
 }
 
-// InstrQV's scan (its asm statement, as in searchlib/InstrQV.cpp) leaving at every block that
-// holds the pair or a NUL and going on at the next block, with no candidate checked, up to the
-// block holding the NUL (also past a match). Returns the number of blocks it left the scan at.
+// InstrQV's scan (searchlib/instrqv_scan.h, the same instructions as in InstrQV) leaving at every
+// block that holds the pair or a NUL and going on at the next block, with no candidate checked, up
+// to the block holding the NUL (also past a match). Returns the number of blocks it left the scan
+// at.
 uint32_t HitExits(int32_t, const char *, const char *pattern, int32_t) {
     const TextArgs &args = ArgsOf(pattern);
     const Byte *block = reinterpret_cast<const Byte *>(args.text);
     const __m128i pairs = PairLanes(args.pair);
     for (uint32_t exits = 1;; ++exits) {
-        __m128i hit_a;
-        __m128i hit_b;
         __m128i even;
         __m128i odd;
-        uint32_t any;
-        asm("pxor %[hit_a], %[hit_a]\n\t"
-            "pxor %[hit_b], %[hit_b]\n"
-            "1:\n\t"
-            "movups (%[block]), %[even]\n\t"
-            "movups 1(%[block]), %[odd]\n\t"
-            "pcmpeqb %[even], %[hit_a]\n\t"
-            "pcmpeqw %[pairs], %[even]\n\t"
-            "pcmpeqw %[pairs], %[odd]\n\t"
-            "por %[even], %[hit_a]\n\t"
-            "por %[odd], %[hit_a]\n\t"
-            "pmovmskb %[hit_a], %[any]\n\t"
-            "test %[any], %[any]\n\t"
-            "jnz 2f\n\t"
-            "and $-16, %[block]\n\t"
-            "movaps 16(%[block]), %[even]\n\t"
-            "movups 17(%[block]), %[odd]\n\t"
-            "pcmpeqb %[even], %[hit_b]\n\t"
-            "pcmpeqw %[pairs], %[even]\n\t"
-            "pcmpeqw %[pairs], %[odd]\n\t"
-            "por %[even], %[hit_b]\n\t"
-            "por %[odd], %[hit_b]\n\t"
-            "pmovmskb %[hit_b], %[any]\n\t"
-            "add $32, %[block]\n\t"
-            "test %[any], %[any]\n\t"
-            "jz 1b\n\t"
-            "sub $16, %[block]\n"
-            "2:"
-            : [hit_a] "=&x"(hit_a), [hit_b] "=&x"(hit_b), [even] "=&x"(even), [odd] "=&x"(odd),
-              [block] "+r"(block), [any] "=&r"(any)
-            : [pairs] "x"(pairs)
-            : "cc", "memory");
+        block = instrqv_scan::ScanToHit(block, pairs, even, odd);
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())) != 0) {
             return exits;

@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "instrqv_scan.h"
 #include "searchlib.h"
 
 namespace {
@@ -126,44 +127,10 @@ INSTRQV_ALIGNMENT uint32_t InstrQV(int32_t /*start*/, const char *source_text,
     const Byte *rest = zero_flags == 0 ? pattern + 6 : pattern + 2 + (LowestBit(zero_flags) >> 3);
     for (;;) {
         // From `block` on until a block holds the pair or a NUL; `block` is then that block, and
-        // even and odd hold its two pair compares. Block A of a pass is read at `block` (the
-        // source itself on the first pass), block B at the next 16-byte boundary.
-        __m128i hit_a;
-        __m128i hit_b;
+        // even and odd hold its two pair compares.
         __m128i even;
         __m128i odd;
-        uint32_t any;
-        asm("pxor %[hit_a], %[hit_a]\n\t"
-            "pxor %[hit_b], %[hit_b]\n"
-            "1:\n\t"
-            "movups (%[block]), %[even]\n\t"
-            "movups 1(%[block]), %[odd]\n\t"
-            "pcmpeqb %[even], %[hit_a]\n\t"
-            "pcmpeqw %[pairs], %[even]\n\t"
-            "pcmpeqw %[pairs], %[odd]\n\t"
-            "por %[even], %[hit_a]\n\t"
-            "por %[odd], %[hit_a]\n\t"
-            "pmovmskb %[hit_a], %[any]\n\t"
-            "test %[any], %[any]\n\t"
-            "jnz 2f\n\t"
-            "and $-16, %[block]\n\t"
-            "movaps 16(%[block]), %[even]\n\t"
-            "movups 17(%[block]), %[odd]\n\t"
-            "pcmpeqb %[even], %[hit_b]\n\t"
-            "pcmpeqw %[pairs], %[even]\n\t"
-            "pcmpeqw %[pairs], %[odd]\n\t"
-            "por %[even], %[hit_b]\n\t"
-            "por %[odd], %[hit_b]\n\t"
-            "pmovmskb %[hit_b], %[any]\n\t"
-            "add $32, %[block]\n\t"
-            "test %[any], %[any]\n\t"
-            "jz 1b\n\t"
-            "sub $16, %[block]\n"
-            "2:"
-            : [hit_a] "=&x"(hit_a), [hit_b] "=&x"(hit_b), [even] "=&x"(even), [odd] "=&x"(odd),
-              [block] "+r"(block), [any] "=&r"(any)
-            : [pairs] "x"(pairs)
-            : "cc", "memory");
+        block = instrqv_scan::ScanToHit(block, pairs, even, odd);
         const uint32_t nul = MaskOf(_mm_cmpeq_epi8(Load16(block), _mm_setzero_si128()));
         // Bit c: the pair starts at offset c (the odd lane at 15-16 gives bit 15), up to the first
         // NUL: nul ^ (nul - 1) keeps the bits up to its lowest set bit, all of them when it is 0.
