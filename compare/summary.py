@@ -106,6 +106,23 @@ def pattern_table(run):
     print()
 
 
+def by_part(run, title, label, values, part):
+    """One row per value of one part of the real workloads' keys (text, size, role, mode): the
+    geometric mean of InstrQV's ratios over every workload with that value."""
+    print(title)
+    print()
+    print(f"| {label} | " + " | ".join(o.replace("string_view::find", "sv::find")
+                                      for o in opponents()) + " |")
+    print("|---|" + "---:|" * len(opponents()))
+    for value in values:
+        cells = []
+        for other in opponents():
+            ratios = [ratio(run, "real/" + "/".join(k), other)
+                      for k in real_workloads(run) if k[part] == value]
+            cells.append(fmt(geomean(ratios)))
+        print(f"| {value} | " + " | ".join(cells) + " |")
+
+
 def headline(run):
     print("### InstrQV against each peer, per text (whole texts, or the largest cut the run has; "
           "geometric mean over the seven patterns)")
@@ -123,31 +140,11 @@ def headline(run):
                 cells.append(fmt(geomean(values)))
             print(f"| {text} | {mode} | " + " | ".join(cells) + " |")
     print()
-    print("By pattern role (geometric mean over every text, size and both searches):")
+    by_part(run, "By pattern role (geometric mean over every text, size and both searches):",
+            "pattern", roles(run), 2)
     print()
-    print("| pattern | " + " | ".join(o.replace("string_view::find", "sv::find")
-                                      for o in opponents()) + " |")
-    print("|---|" + "---:|" * len(opponents()))
-    for role in roles(run):
-        cells = []
-        for other in opponents():
-            values = [ratio(run, "real/" + "/".join(k), other)
-                      for k in real_workloads(run) if k[2] == role]
-            cells.append(fmt(geomean(values)))
-        print(f"| {role} | " + " | ".join(cells) + " |")
-    print()
-    print("By size (geometric mean over every text, pattern and both searches):")
-    print()
-    print("| size | " + " | ".join(o.replace("string_view::find", "sv::find")
-                                   for o in opponents()) + " |")
-    print("|---|" + "---:|" * len(opponents()))
-    for size in SIZES:
-        cells = []
-        for other in opponents():
-            values = [ratio(run, "real/" + "/".join(k), other)
-                      for k in real_workloads(run) if k[1] == size]
-            cells.append(fmt(geomean(values)))
-        print(f"| {size} | " + " | ".join(cells) + " |")
+    by_part(run, "By size (geometric mean over every text, pattern and both searches):",
+            "size", SIZES, 1)
     print()
 
 
