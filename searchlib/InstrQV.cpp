@@ -40,10 +40,11 @@
 // GCC pads jump targets and loop heads at -O3. The scan loop is the asm statement, which that
 // padding does not reach, and the routine's size is part of the test bed's report: jump targets
 // go unpadded; loop heads too on 32-bit x86, where their padding would take the routine past 450
-// bytes. On x86-64 the candidate and byte-compare loops keep theirs, so that neither straddles a
-// 64-byte fetch line (a fifth slower on texts where every block's candidates reach the byte
-// compare).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// bytes, and in Windows programs, where the routine starts on a 16-byte boundary only (below), so
+// that the padding cannot place a loop within a 64-byte fetch line. In x86-64 ELF programs the
+// candidate and byte-compare loops keep theirs, so that neither straddles a 64-byte fetch line (a
+// fifth slower on texts where every block's candidates reach the byte compare).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 #pragma GCC optimize("align-jumps=1", "align-labels=1")
 #elif defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("align-loops=1", "align-jumps=1", "align-labels=1")
