@@ -3,8 +3,8 @@
 # CMakeLists.txt after searchcheck_test.
 
 # Fixtures whose fault lies in the library, not in the routine: each must be refused at loading.
-foreach(routine data_symbol prints_on_load exits_on_load crashes_on_load needs_absent
-                undefined_symbol)
+foreach(routine data_symbol prints_on_load exits_on_load crashes_on_load hangs_on_load
+                needs_absent undefined_symbol)
     searchcheck_faulty_library(${routine} faulty/${routine}.c)
 endforeach()
 # The dependency of needs_absent lies apart, and no run path names it: the loader cannot find it.
@@ -37,6 +37,30 @@ searchcheck_test(usage_constructor_exits EXIT 2 JSON
 searchcheck_test(usage_constructor_crashes EXIT 2 JSON
     ARGS ${R}/libcrashes_on_load.so crashes_on_load --like strstr
     STDERR "^searchcheck: [^\n]*: the library's initialisation crashed \\(SIGSEGV\\)\n$")
+# A constructor that never ends costs the trial load's time-out, not the run.
+searchcheck_test(usage_constructor_never_ends EXIT 2 JSON
+    ARGS ${R}/libhangs_on_load.so hangs_on_load --like strstr
+    STDERR "^searchcheck: [^\n]*: the library's initialisation did not end within 20 seconds\n$")
+
+# The README's C example built as the other ELF class (-m32 on the 64-bit legs, -m64 on i386):
+# the loader refuses it, and the reason names the class.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(own_bits 64)
+    set(other_bits 32)
+else()
+    set(own_bits 32)
+    set(other_bits 64)
+endif()
+set(other_class_library ${R}/libother_class.so)
+add_custom_command(OUTPUT ${other_class_library}
+    COMMAND ${CMAKE_C_COMPILER} -m${other_bits} -O2 -shared -fPIC -nostdlib
+            -o ${other_class_library} ${PROJECT_SOURCE_DIR}/examples/my_memmem.c
+    DEPENDS ${PROJECT_SOURCE_DIR}/examples/my_memmem.c
+    COMMENT "Building the C example as a ${other_bits}-bit library")
+add_custom_target(searchcheck_other_class ALL DEPENDS ${other_class_library})
+searchcheck_test(usage_wrong_elf_class EXIT 2 JSON
+    ARGS ${other_class_library} my_memmem --like memmem
+    STDERR "^searchcheck: wrong ELF class: [^\n]*/libother_class.so is a ${other_bits}-bit ELF file, this searchcheck ${own_bits}-bit \\(build the library with the checker's -m${own_bits}\\)\n$")
 
 # The command line: an empty LIBRARY (the loader would hand over the checker's own C library), an
 # empty value, a value given to an option that takes none.
