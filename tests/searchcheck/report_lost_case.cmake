@@ -1,13 +1,28 @@
 # A report that cannot be written whole ends searchcheck with status 3 and one line on standard
-# error: HOW=full sends standard output to /dev/full (every write fails with ENOSPC), HOW=closed
+# error: HOW=full sends standard output to a device that is always full (every write fails with
+# ENOSPC), made in the fresh directory WORK (mknod, as root only; skipped otherwise), HOW=closed
 # runs it with standard output closed.
 #
-#   -DPROGRAM=searchcheck -DLIBRARY=libmymemmem.so -DHOW=full|closed
+#   -DPROGRAM=searchcheck -DLIBRARY=libmymemmem.so -DHOW=full|closed -DWORK=directory
 
 set(run ${PROGRAM} ${LIBRARY} my_memmem --like memmem --quick --no-timing)
 if(HOW STREQUAL "full")
-    execute_process(COMMAND ${run} OUTPUT_FILE /dev/full RESULT_VARIABLE code ERROR_VARIABLE err
-                    TIMEOUT 150)
+    file(REMOVE_RECURSE "${WORK}")
+    file(MAKE_DIRECTORY "${WORK}")
+    execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT uid STREQUAL "0")
+        message("SKIPPED: making a device node needs root")
+        return()
+    endif()
+    # The same device as /dev/full (character 1, 7).
+    execute_process(COMMAND mknod "${WORK}/full" c 1 7 RESULT_VARIABLE made)
+    if(NOT made EQUAL 0)
+        message("SKIPPED: mknod is not allowed here")
+        return()
+    endif()
+    execute_process(COMMAND ${run} OUTPUT_FILE "${WORK}/full" RESULT_VARIABLE code
+                    ERROR_VARIABLE err TIMEOUT 150)
+    file(REMOVE_RECURSE "${WORK}")
     set(reason "No space left on device")
 elseif(HOW STREQUAL "closed")
     execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${run} RESULT_VARIABLE code

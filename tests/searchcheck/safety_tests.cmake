@@ -98,9 +98,10 @@ endforeach()
 foreach(how full closed)
     add_test(NAME searchcheck_report_lost_${how}
              COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:searchcheck>" -DHOW=${how}
-                     "-DLIBRARY=${R}/libmymemmem.so"
+                     "-DLIBRARY=${R}/libmymemmem.so" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/lost_${how}"
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/report_lost_case.cmake)
-    set_tests_properties(searchcheck_report_lost_${how} PROPERTIES TIMEOUT 300)
+    set_tests_properties(searchcheck_report_lost_${how} PROPERTIES
+        TIMEOUT 300 SKIP_REGULAR_EXPRESSION "SKIPPED: ")
 endforeach()
 
 # Long sources: a fault that shows only past 65 535 bytes is found, and its input, too long to
@@ -154,6 +155,15 @@ endif()
 searchcheck_test(rejects_libc_strstr_by_default_naming_its_reads EXIT 1 NEEDS_WATCHPOINTS
     ARGS libc.so.6 strstr --like strstr ${QUICK}
     MATCHES "past the source's NUL \\(allowed 0\\), seen by a watchpoint\n    The read was made by [a-z_]+ in libc.so.6")
+# Declared as reads inside the page (a block of 4096 bytes), the same strstr passes: the C
+# library's vector string functions keep their loads past a NUL inside its page. Not with 64 on an
+# AVX-512 machine: there its loads reach past both the aligned 64-byte block of the NUL and the
+# first 64 bytes from the source's start.
+searchcheck_test(passes_libc_strstr_within_its_page EXIT 0 NEEDS_WATCHPOINTS
+    ARGS libc.so.6 strstr --like strstr --may-read-within-block 4096 ${QUICK}
+    MATCHES "past the source's NUL +guard pages: none +exact: [0-9]+ bytes +declared: 0, block 4096 +within"
+            "Reads past the source's NUL stayed inside its aligned [^\n]*page yes \\(they cannot fault\\)"
+            "Result: passed")
 searchcheck_test(usage_block_not_a_power_of_two EXIT 2 JSON
     ARGS libc.so.6 strstr --like strstr --may-read-within-block 48
     STDERR "^searchcheck: bad block size for --may-read-within-block: 48 \\(a power of two from 16 to 4096\\)")
