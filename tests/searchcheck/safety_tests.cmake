@@ -93,9 +93,14 @@ foreach(case device fifo symlink beside_partial two_runs unwritable_directory)
         TIMEOUT 300 SKIP_REGULAR_EXPRESSION "SKIPPED: ")
 endforeach()
 
-# A report that cannot be written (standard output full, or closed): status 3, one line on
-# standard error.
-foreach(how full closed)
+# A report that cannot be written (standard output full, or closed), or a run out of memory:
+# status 3, one line on standard error. A sanitizer's runtime needs more address space than any
+# such limit leaves: no memory row there.
+set(lost_hows full closed)
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    list(APPEND lost_hows memory)
+endif()
+foreach(how IN LISTS lost_hows)
     add_test(NAME searchcheck_report_lost_${how}
              COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:searchcheck>" -DHOW=${how}
                      "-DLIBRARY=${R}/libmymemmem.so" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/lost_${how}"
