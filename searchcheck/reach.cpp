@@ -597,7 +597,7 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
             failure_of(i, how == LostHow::TimedOut ? FailureKind::TimedOut : FailureKind::Crash);
         f.signal = signal;
         if (how == LostHow::Died) {
-            f.where = "the process died";
+            f.where = LostChildEnd(signal);
         }
         KeepSmallest(&outcome.failures, f);
     };
@@ -608,9 +608,7 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
     }
     const IsolatedRunEnd end = RunIsolated(run);
     if (end.stopped) {
-        Failure f = failure_of(end.last_step, FailureKind::TimedOut);
-        f.set = "read-reach layouts (stopped here after repeated time-outs)";
-        KeepSmallest(&outcome.failures, f);
+        outcome.not_run = probes.size() - end.last_step;
     }
     for (BoundReach &b : outcome.bounds) {
         if (b.violation && b.violation->instruction != 0) {

@@ -68,6 +68,9 @@ struct ReachOutcome {
     bool watched = false;
     std::string watch_note;         // how the exact reach was taken, or why it was not
     std::vector<Failure> failures;  // wrong results, crashes elsewhere, time-outs in the probes
+    // Layouts not run: the phase stopped after repeated lost steps (time-outs, ended processes),
+    // each of which is a failure above.
+    std::size_t not_run = 0;
     bool within() const {
         for (const BoundReach &b : bounds) {
             if (b.violation) {
