@@ -109,7 +109,6 @@ __attribute__((noinline)) void RunOneStep() {
         }
     } catch (const std::bad_alloc &) {
         end.code = kOutOfMemoryCode;
-        end.step = g_step;
     }
     SendStepReport(end);
     _exit(0);
