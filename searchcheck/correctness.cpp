@@ -314,7 +314,7 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
         } else {
             f.failure.kind = FailureKind::Crash;
             f.failure.signal = signal;
-            f.failure.where = signal != 0 ? "the process died" : "the process ended itself";
+            f.failure.where = LostChildEnd(signal);
         }
         ++outcome.failed;
         on_failure(f);

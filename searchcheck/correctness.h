@@ -43,7 +43,7 @@ struct SetOutcome {
     std::string name;
     std::size_t count = 0;
     std::size_t failed = 0;
-    bool stopped = false;  // left unfinished after too many time-outs
+    bool stopped = false;  // left unfinished after too many lost steps (time-outs, ended processes)
     std::size_t not_run = 0;
 };
 

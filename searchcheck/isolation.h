@@ -61,5 +61,8 @@ uintptr_t FaultInstruction();
 
 // The name of a signal, for reports: "SIGSEGV".
 const char *SignalName(int signal);
+// How a child that was lost in a step ended, for reports: "the process died" (of a signal), or
+// "the process ended itself" (signal 0: it exited, an exit call in the routine).
+const char *LostChildEnd(int signal);
 
 #endif

@@ -2,7 +2,9 @@
 // with the checker (a shared anonymous mapping): the step it is in and a stamp bumped at every
 // step, so the checker knows which step a death or a time-out belongs to and sees a step that does
 // not end. Faults inside a step return to the child's step loop by siglongjmp from the signal
-// handler, which runs on an alternate stack so that a stack overflow is caught as well.
+// handler, which runs on an alternate stack so that a stack overflow is caught as well. A child
+// that runs out of memory says so before it ends, and the checker then runs out of memory as well
+// (std::bad_alloc): the routine did nothing wrong, and the run cannot go on as it should.
 #include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr uint32_t kDoneCode = 0xFFFFFFFFu;
+constexpr uint32_t kOutOfMemoryCode = 0xFFFFFFFEu;
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 
 int g_report_fd = -1;
@@ -94,20 +98,27 @@ __attribute__((noinline)) void RunOneStep() {
 [[noreturn]] void ChildLoop(const IsolatedRun &run, std::size_t first, StepCounters *shared) {
     CatchFaults();
     g_run = &run;
-    for (std::size_t step = first; step < run.count; ++step) {
-        shared->step.store(step);
-        shared->stamp.fetch_add(1);
-        g_step = step;
-        RunOneStep();
+    StepReport end;
+    end.code = kDoneCode;
+    try {
+        for (std::size_t step = first; step < run.count; ++step) {
+            shared->step.store(step);
+            shared->stamp.fetch_add(1);
+            g_step = step;
+            RunOneStep();
+        }
+    } catch (const std::bad_alloc &) {
+        end.code = kOutOfMemoryCode;
     }
-    StepReport done;
-    done.code = kDoneCode;
-    SendStepReport(done);
+    SendStepReport(end);
     _exit(0);
 }
 
+// How the child's reports ended the run of steps: not yet, all steps done, or out of memory.
+enum class ChildSays : uint8_t { Running, Done, OutOfMemory };
+
 // Reads what the pipe holds; false at its end.
-bool ReadReports(int fd, std::string *pending, const IsolatedRun &run, bool *done) {
+bool ReadReports(int fd, std::string *pending, const IsolatedRun &run, ChildSays *says) {
     char chunk[4096];
     const ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0) {
@@ -122,7 +133,9 @@ bool ReadReports(int fd, std::string *pending, const IsolatedRun &run, bool *don
         StepReport report;
         std::memcpy(&report, pending->data() + at, sizeof report);
         if (report.code == kDoneCode) {
-            *done = true;
+            *says = ChildSays::Done;
+        } else if (report.code == kOutOfMemoryCode) {
+            *says = ChildSays::OutOfMemory;
         } else if (run.on_report) {
             run.on_report(report);
         }
@@ -183,19 +196,19 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         close(fds[1]);
 
         std::string pending;
-        bool done = false;
+        ChildSays says = ChildSays::Running;
         bool timed_out = false;
         StallWatch watch(*shared, run);
         for (;;) {
             pollfd wait{fds[0], POLLIN, 0};
             const int ready = poll(&wait, 1, 50);
-            if (ready > 0 && !ReadReports(fds[0], &pending, run, &done)) {
+            if (ready > 0 && !ReadReports(fds[0], &pending, run, &says)) {
                 break;
             }
             if (watch.Stalled()) {
                 kill(pid, SIGKILL);
                 timed_out = true;
-                while (ReadReports(fds[0], &pending, run, &done)) {
+                while (ReadReports(fds[0], &pending, run, &says)) {
                 }
                 break;
             }
@@ -204,7 +217,12 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         int status = 0;
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        if (done) {
+        if (says == ChildSays::OutOfMemory) {
+            shared->~StepCounters();
+            munmap(mapping, sizeof(StepCounters));
+            throw std::bad_alloc();
+        }
+        if (says == ChildSays::Done) {
             break;
         }
         const auto step = static_cast<std::size_t>(shared->step.load());

@@ -54,10 +54,9 @@ std::string LoaderReason(const std::string &library, const std::string &why) {
     }
     const int own_class = static_cast<int>(sizeof(void *) * 8);
     if (elf_class > 0 && elf_class != own_class) {
-        return "not a shared library for this searchcheck: " + library + " is a " +
-               std::to_string(elf_class) + "-bit ELF file, this searchcheck " +
-               std::to_string(own_class) + "-bit (build the library with the checker's -m" +
-               std::to_string(own_class) + ")";
+        return "wrong ELF class: " + library + " is a " + std::to_string(elf_class) +
+               "-bit ELF file, this searchcheck " + std::to_string(own_class) +
+               "-bit (build the library with the checker's -m" + std::to_string(own_class) + ")";
     }
     return {};
 }

@@ -20,7 +20,7 @@ enum ReportCode : uint32_t {
     kCrossing,
     kCrashElsewhere,
     kExact,
-    kOrigin  // before kExact: per bound, the instruction address of the farthest read
+    kOrigin  // before kExact: per bound, an address in the instruction of the farthest read
 };
 
 constexpr std::size_t kAlignments = 64;
@@ -327,7 +327,10 @@ bool MeasureExactly(const Subject &subject, Watchpoints &watch, const routines::
                 std::size_t &far = farthest[static_cast<std::size_t>(w.bound)];
                 if (w.distance > far) {
                     far = w.distance;
-                    accessor[static_cast<std::size_t>(w.bound)] = watch.FirstAccessor();
+                    // A data watchpoint traps after the access: the byte before the address of
+                    // the next instruction is the last of the one that made it.
+                    const uintptr_t next = watch.FirstAccessor();
+                    accessor[static_cast<std::size_t>(w.bound)] = next != 0 ? next - 1 : 0;
                 }
             }
         }
@@ -517,6 +520,7 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
             report.values[2] = static_cast<int64_t>(OffsetInPage(
                 bound == Bound::PastPattern ? BoundByte(subject, s.pattern, s.patternLength)
                                             : BoundByte(subject, s.text, s.length)));
+            report.values[3] = static_cast<int64_t>(FaultInstruction());
         } else {
             report.code = kCrashElsewhere;
             report.values[0] = expected;
@@ -554,7 +558,8 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
                 const auto bound = static_cast<Bound>(report.values[0]);
                 Observe(subject, options, &outcome.bounds[static_cast<std::size_t>(bound)], probe,
                         bound, static_cast<std::size_t>(report.values[1]), false,
-                        static_cast<std::size_t>(report.values[2]), 0);
+                        static_cast<std::size_t>(report.values[2]),
+                        static_cast<uintptr_t>(report.values[3]));
                 break;
             }
             case kOrigin:
@@ -592,7 +597,7 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
             failure_of(i, how == LostHow::TimedOut ? FailureKind::TimedOut : FailureKind::Crash);
         f.signal = signal;
         if (how == LostHow::Died) {
-            f.where = "the process died";
+            f.where = LostChildEnd(signal);
         }
         KeepSmallest(&outcome.failures, f);
     };
@@ -603,9 +608,7 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
     }
     const IsolatedRunEnd end = RunIsolated(run);
     if (end.stopped) {
-        Failure f = failure_of(end.last_step, FailureKind::TimedOut);
-        f.set = "read-reach layouts (stopped here after repeated time-outs)";
-        KeepSmallest(&outcome.failures, f);
+        outcome.not_run = probes.size() - end.last_step;
     }
     for (BoundReach &b : outcome.bounds) {
         if (b.violation && b.violation->instruction != 0) {

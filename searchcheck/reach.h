@@ -38,8 +38,9 @@ struct ReachViolation {
     std::size_t allowed = 0;
     std::size_t readable = 0;  // readable bytes before the guard page (guard probes)
     bool by_watchpoint = false;
-    // The code that made the read, where the watchpoint's sample gave it (read_origin.h): its
-    // instruction address, and that named ("strlen in libc.so.6"); 0 and empty when not known.
+    // The code that made the read (read_origin.h): an address inside its instruction, from the
+    // watchpoint's sample or the guard page's fault, and that named ("strlen in libc.so.6"); 0
+    // and empty when not known.
     uintptr_t instruction = 0;
     std::string made_by;
 };
@@ -67,6 +68,9 @@ struct ReachOutcome {
     bool watched = false;
     std::string watch_note;         // how the exact reach was taken, or why it was not
     std::vector<Failure> failures;  // wrong results, crashes elsewhere, time-outs in the probes
+    // Layouts not run: the phase stopped after repeated lost steps (time-outs, ended processes),
+    // each of which is a failure above.
+    std::size_t not_run = 0;
     bool within() const {
         for (const BoundReach &b : bounds) {
             if (b.violation) {

@@ -10,8 +10,9 @@
 
 #include "subject.h"
 
-// address: an instruction address in the checker's process (the child that made the read has
-// the same libraries at the same addresses). Empty when nothing is mapped there.
+// address: an address inside the instruction that made the read, in the checker's process (the
+// child that made the read has the same libraries at the same addresses). Empty when nothing is
+// mapped there.
 std::string ReadOrigin(const Subject &subject, uintptr_t address);
 
 #endif

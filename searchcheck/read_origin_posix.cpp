@@ -1,8 +1,7 @@
-// ReadOrigin with dladdr1. A data watchpoint traps after the access, so the address given is
-// that of the next instruction: the code is looked up one byte before it. A symbol whose size
-// covers the address names it; the C library's string functions, whose variant for this
-// processor (chosen by an IFUNC resolver) is a local symbol that dladdr cannot name, are found
-// by the addresses the loader resolves their names to in that library.
+// ReadOrigin with dladdr1. A symbol whose size covers the address names it; the C library's string
+// functions, whose variant for this processor (chosen by an IFUNC resolver) is a local symbol that
+// dladdr cannot name, are found by the addresses the loader resolves their names to in that
+// library.
 #include <dlfcn.h>
 #include <link.h>
 
@@ -62,8 +61,7 @@ std::string StringFunctionAt(uintptr_t address, const char *file, const void *fi
 
 }  // namespace
 
-std::string ReadOrigin(const Subject &subject, uintptr_t address) {
-    const uintptr_t code = address - 1;
+std::string ReadOrigin(const Subject &subject, uintptr_t code) {
     const auto own = reinterpret_cast<uintptr_t>(subject.row.function);
     if (subject.code_size && code >= own && code - own < *subject.code_size) {
         return subject.symbol + " itself, at offset " + std::to_string(code - own);

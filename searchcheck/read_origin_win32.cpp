@@ -1,14 +1,12 @@
 // ReadOrigin from the loaded modules: the routine under test by its address and code size, else
-// the module that holds the code and the offset into it. A data watchpoint traps after the access,
-// so the address given is that of the next instruction: the code is looked up one byte before it.
+// the module that holds the code and the offset into it.
 #include <windows.h>
 
 #include <cstdio>
 
 #include "read_origin.h"
 
-std::string ReadOrigin(const Subject &subject, uintptr_t address) {
-    const uintptr_t code = address - 1;
+std::string ReadOrigin(const Subject &subject, uintptr_t code) {
     const auto own = reinterpret_cast<uintptr_t>(subject.row.function);
     if (subject.code_size && code >= own && code - own < *subject.code_size) {
         return subject.symbol + " itself, at offset " + std::to_string(code - own);

@@ -96,6 +96,7 @@ std::string ReachJson(const CheckResult &result) {
     Object reach;
     reach.Number("guard_layouts", static_cast<long long>(result.reach.guard_probes));
     reach.Number("watched_layouts", static_cast<long long>(result.reach.watch_probes));
+    reach.Number("layouts_not_run", static_cast<long long>(result.reach.not_run));
     reach.Flag("exact_measured", result.reach.watched)
         .Text("exact_method", result.reach.watch_note);
     const char *keys[kBounds] = {"past_source", "past_pattern", "before_source", "before_pattern"};

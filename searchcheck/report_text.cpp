@@ -11,6 +11,9 @@
 
 namespace {
 
+// A phase that ended early: each of its steps lost is a failure of the report.
+constexpr const char *kStopped = "stopped after repeated time-outs or ended processes";
+
 std::string ShowText(const char *label, const std::string &text) {
     return Format("    %-8s(%s): %s\n", label, Bytes(text.size()).c_str(), HexBytes(text).c_str()) +
            "              \"" + EscapedText(text) + "\"\n";
@@ -44,8 +47,11 @@ std::string ShowFailure(const Subject &subject, const Failure &f, const std::str
             out += "    expected " + expected + ", got " + ResultText(subject, f.actual) + "\n";
             break;
         case FailureKind::Crash:
-            out += Format("    expected %s, got %s %s\n", expected.c_str(), SignalName(f.signal),
-                          f.where.c_str());
+            // Without a signal the process ended of itself (exit in the routine): no signal named.
+            out += f.signal == 0 ? Format("    expected %s, got no answer: %s\n", expected.c_str(),
+                                          LostChildEnd(0))
+                                 : Format("    expected %s, got %s %s\n", expected.c_str(),
+                                          SignalName(f.signal), f.where.c_str());
             break;
         case FailureKind::TimedOut:
             out +=
@@ -140,7 +146,9 @@ std::string ShowReach(const CheckResult &result) {
     const ReachOutcome &reach = result.reach;
     std::string out = "\nRead reach (" + Counted(reach.guard_probes, "layout", "layouts") +
                       " against guard pages";
-    out += reach.watched ? Format(", %zu watched)\n", reach.watch_probes) : std::string(")\n");
+    out += reach.watched ? Format(", %zu watched", reach.watch_probes) : std::string();
+    out += reach.not_run == 0 ? std::string(")\n")
+                              : Format("; %s, %zu not run)\n", kStopped, reach.not_run);
     for (std::size_t b = 0; b < kBounds; ++b) {
         const auto bound = static_cast<Bound>(b);
         const BoundReach &r = reach.bounds[b];
@@ -260,7 +268,7 @@ std::string TextReport(const CheckResult &result, const std::string &version) {
     for (const SetOutcome &set : result.correctness.sets) {
         std::string verdict = set.failed == 0 ? "passed" : Format("%zu FAILED", set.failed);
         if (set.stopped) {
-            verdict += Format(", stopped after repeated time-outs (%zu not run)", set.not_run);
+            verdict += Format(", %s (%zu not run)", kStopped, set.not_run);
         }
         out += Format("  %-62s %7zu %-6s %s\n", set.name.c_str(), set.count,
                       set.count == 1 ? "case" : "cases", verdict.c_str());

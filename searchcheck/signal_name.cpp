@@ -13,3 +13,7 @@ const char *SignalName(int signal) {
         default: return "a signal";
     }
 }
+
+const char *LostChildEnd(int signal) {
+    return signal != 0 ? "the process died" : "the process ended itself";
+}

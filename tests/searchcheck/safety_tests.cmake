@@ -3,8 +3,8 @@
 # CMakeLists.txt after searchcheck_test.
 
 # Fixtures whose fault lies in the library, not in the routine: each must be refused at loading.
-foreach(routine data_symbol prints_on_load exits_on_load crashes_on_load needs_absent
-                undefined_symbol)
+foreach(routine data_symbol prints_on_load exits_on_load crashes_on_load hangs_on_load
+                needs_absent undefined_symbol)
     searchcheck_faulty_library(${routine} faulty/${routine}.c)
 endforeach()
 # The dependency of needs_absent lies apart, and no run path names it: the loader cannot find it.
@@ -37,6 +37,30 @@ searchcheck_test(usage_constructor_exits EXIT 2 JSON
 searchcheck_test(usage_constructor_crashes EXIT 2 JSON
     ARGS ${R}/libcrashes_on_load.so crashes_on_load --like strstr
     STDERR "^searchcheck: [^\n]*: the library's initialisation crashed \\(SIGSEGV\\)\n$")
+# A constructor that never ends costs the trial load's time-out, not the run.
+searchcheck_test(usage_constructor_never_ends EXIT 2 JSON
+    ARGS ${R}/libhangs_on_load.so hangs_on_load --like strstr
+    STDERR "^searchcheck: [^\n]*: the library's initialisation did not end within 20 seconds\n$")
+
+# The README's C example built as the other ELF class (-m32 on the 64-bit legs, -m64 on i386):
+# the loader refuses it, and the reason names the class.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(own_bits 64)
+    set(other_bits 32)
+else()
+    set(own_bits 32)
+    set(other_bits 64)
+endif()
+set(other_class_library ${R}/libother_class.so)
+add_custom_command(OUTPUT ${other_class_library}
+    COMMAND ${CMAKE_C_COMPILER} -m${other_bits} -O2 -shared -fPIC -nostdlib
+            -o ${other_class_library} ${PROJECT_SOURCE_DIR}/examples/my_memmem.c
+    DEPENDS ${PROJECT_SOURCE_DIR}/examples/my_memmem.c
+    COMMENT "Building the C example as a ${other_bits}-bit library")
+add_custom_target(searchcheck_other_class ALL DEPENDS ${other_class_library})
+searchcheck_test(usage_wrong_elf_class EXIT 2 JSON
+    ARGS ${other_class_library} my_memmem --like memmem
+    STDERR "^searchcheck: wrong ELF class: [^\n]*/libother_class.so is a ${other_bits}-bit ELF file, this searchcheck ${own_bits}-bit \\(build the library with the checker's -m${own_bits}\\)\n$")
 
 # The command line: an empty LIBRARY (the loader would hand over the checker's own C library), an
 # empty value, a value given to an option that takes none.
@@ -69,14 +93,20 @@ foreach(case device fifo symlink beside_partial two_runs unwritable_directory)
         TIMEOUT 300 SKIP_REGULAR_EXPRESSION "SKIPPED: ")
 endforeach()
 
-# A report that cannot be written (standard output full, or closed): status 3, one line on
-# standard error.
-foreach(how full closed)
+# A report that cannot be written (standard output full, or closed), or a run out of memory:
+# status 3, one line on standard error. A sanitizer's runtime needs more address space than any
+# such limit leaves: no memory row there.
+set(lost_hows full closed)
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    list(APPEND lost_hows memory)
+endif()
+foreach(how IN LISTS lost_hows)
     add_test(NAME searchcheck_report_lost_${how}
              COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:searchcheck>" -DHOW=${how}
-                     "-DLIBRARY=${R}/libmymemmem.so"
+                     "-DLIBRARY=${R}/libmymemmem.so" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/lost_${how}"
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/report_lost_case.cmake)
-    set_tests_properties(searchcheck_report_lost_${how} PROPERTIES TIMEOUT 300)
+    set_tests_properties(searchcheck_report_lost_${how} PROPERTIES
+        TIMEOUT 300 SKIP_REGULAR_EXPRESSION "SKIPPED: ")
 endforeach()
 
 # Long sources: a fault that shows only past 65 535 bytes is found, and its input, too long to
@@ -130,6 +160,15 @@ endif()
 searchcheck_test(rejects_libc_strstr_by_default_naming_its_reads EXIT 1 NEEDS_WATCHPOINTS
     ARGS libc.so.6 strstr --like strstr ${QUICK}
     MATCHES "past the source's NUL \\(allowed 0\\), seen by a watchpoint\n    The read was made by [a-z_]+ in libc.so.6")
+# Declared as reads inside the page (a block of 4096 bytes), the same strstr passes: the C
+# library's vector string functions keep their loads past a NUL inside its page. Not with 64 on an
+# AVX-512 machine: there its loads reach past both the aligned 64-byte block of the NUL and the
+# first 64 bytes from the source's start.
+searchcheck_test(passes_libc_strstr_within_its_page EXIT 0 NEEDS_WATCHPOINTS
+    ARGS libc.so.6 strstr --like strstr --may-read-within-block 4096 ${QUICK}
+    MATCHES "past the source's NUL +guard pages: none +exact: [0-9]+ bytes +declared: 0, block 4096 +within"
+            "Reads past the source's NUL stayed inside its aligned [^\n]*page yes \\(they cannot fault\\)"
+            "Result: passed")
 searchcheck_test(usage_block_not_a_power_of_two EXIT 2 JSON
     ARGS libc.so.6 strstr --like strstr --may-read-within-block 48
     STDERR "^searchcheck: bad block size for --may-read-within-block: 48 \\(a power of two from 16 to 4096\\)")
