@@ -25,16 +25,17 @@
 #define CF_USE_AVX 288      /* nonzero: the system enables AVX state, vzeroupper may run */
 #define CF_READ_XINUSE 296  /* nonzero: XGETBV with ECX=1 exists */
 #define CF_CHECKER_SP 304   /* the checker's stack pointer, with its own registers saved there */
-#define CF_SINGLE_STEP                                                    \
-    312 /* nonzero: the routine runs with the trap flag set (a signal per \
-         * instruction, its frame on the routine's stack) */
-#define CF_CANARIES_AT 320  /* the address of the first canary word */
-#define CF_XMM_SEEDS 328    /* 10 16-byte values put in the callee-saved XMM registers (Win64) */
-#define CF_XMM_AFTER 488    /* 10 16-byte values: those registers after the call */
+/* nonzero: the routine runs with the trap flag set (a signal per instruction, its frame on the
+ * routine's stack) */
+#define CF_SINGLE_STEP 312
+#define CF_CANARIES_AT 320 /* the address of the first canary word */
+#define CF_XMM_SEEDS 328   /* 10 16-byte values put in the callee-saved XMM registers (Win64) */
+#define CF_XMM_AFTER 488   /* 10 16-byte values: those registers after the call */
 #define CF_SIZE 648
 
 #define CF_JUNK_BELOW 2048 /* bytes of junk below the stack pointer at the call */
-#define CF_CANARIES 8 /* canary words right above what the call's stack gives the routine: the \
-                       * return address (x86-64), the shadow space (Win64), the arguments (i386) */
+/* canary words right above what the call's stack gives the routine: the return address
+ * (x86-64), the shadow space (Win64), the arguments (i386) */
+#define CF_CANARIES 8
 
 #endif

@@ -45,6 +45,7 @@ foreach(register IN LISTS SEARCHCHECK_CALLEE_SAVED SEARCHCHECK_CALLEE_SAVED_XMM)
         MATCHES "First broken call"
                 "but: ${register} changed across the call \\(${changed}\\)"
                 "only searchcheck's checked call shows this"
+                "Code size of clobber_register: ${SEARCHCHECK_ASSEMBLY_SIZE}"
                 "Result: FAILED: a check failed\n")
 endforeach()
 
