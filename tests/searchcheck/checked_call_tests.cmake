@@ -48,6 +48,17 @@ foreach(register IN LISTS SEARCHCHECK_CALLEE_SAVED SEARCHCHECK_CALLEE_SAVED_XMM)
                 "Code size of clobber_register: ${SEARCHCHECK_ASSEMBLY_SIZE}"
                 "Result: FAILED: a check failed\n")
 endforeach()
+# The high half of an XMM register changed, its low half kept: all 128 bits are compared.
+if(SEARCHCHECK_CALLEE_SAVED_XMM)
+    list(GET SEARCHCHECK_CALLEE_SAVED_XMM -1 register)
+    searchcheck_faulty_assembly(clobber_high_${register} clobber_register)
+    target_compile_definitions(searchcheck_clobber_high_${register} PRIVATE
+                               REGISTER=%${register} HIGH_HALF)
+    searchcheck_test(rejects_clobbered_high_half_of_${register} EXIT 1 ONE_FAILURE
+        ARGS ${R}/libclobber_high_${register}${SO} clobber_register --like strstr ${QUICK}
+        MATCHES "First broken call"
+                "but: ${register} changed across the call \\(its high 64 bits: 0x[0-9a-f]+ before, 0x5eed after\\)")
+endif()
 
 # The rest use ELF's assembly directives: Linux only.
 if(WIN32)
