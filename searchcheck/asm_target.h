@@ -1,8 +1,8 @@
 /* The object format's side of the trampolines' assembly: symbol names (a leading underscore on
- * 32-bit Windows, from the compiler's own prefix), symbol types, sizes and visibility (ELF only:
- * GLOBAL_ names are the executable's own, EXPORTED_FUNCTION a library's export),
- * and the private frame word of the i386 trampoline (through the GOT in a position-independent ELF
- * executable, by its absolute address in a PE image). */
+ * 32-bit Windows, from the compiler's own prefix; none on 64-bit Windows), symbol types, sizes and
+ * visibility (ELF only: GLOBAL_ names are the executable's own, EXPORTED_FUNCTION a library's
+ * export), and the private frame word of the i386 trampoline (through the GOT in a
+ * position-independent ELF executable, by its absolute address in a PE image). */
 #ifndef SEARCHCHECK_ASM_TARGET_H
 #define SEARCHCHECK_ASM_TARGET_H
 
@@ -35,9 +35,13 @@
     addl $_GLOBAL_OFFSET_TABLE_ + (. - label), reg
 #define FRAME_WORD(reg) current_frame@GOTOFF(reg)
 #else
+#if defined(__x86_64__)
+#define SYMBOL(name) name /* 64-bit PE has no prefix (and an empty macro argument is not C90) */
+#else
 #define ASM_JOIN2(a, b) a##b
 #define ASM_JOIN(a, b) ASM_JOIN2(a, b)
 #define SYMBOL(name) ASM_JOIN(__USER_LABEL_PREFIX__, name)
+#endif
 #define GLOBAL_FUNCTION(name) .globl name
 #define EXPORTED_FUNCTION(name) .globl name
 #define GLOBAL_LABEL(name) .globl name

@@ -73,6 +73,10 @@ std::string CallFaultText(const Subject &subject, const CallCheck &c, const Text
         case CallFault::Register:
             return Format("%s changed across the call (%#llx before, %#llx after)",
                           CalleeSavedName(c.detail), Hex(c.before), Hex(c.after));
+        case CallFault::VectorRegister:
+            return Format(
+                "xmm%d changed across the call (its %s 64 bits: %#llx before, %#llx after)",
+                c.detail, c.offset == 0 ? "low" : "high", Hex(c.before), Hex(c.after));
         case CallFault::StackPointer: {
             // detail: the arguments' bytes where --call exists, negative when checked as stdcall.
             const bool stdcall = c.detail < 0;
@@ -93,15 +97,16 @@ std::string CallFaultText(const Subject &subject, const CallCheck &c, const Text
             return text;
         }
         case CallFault::CallerFrame:
-            return sizeof(void *) == 8
-                       ? Format(
-                             "stack above the return address overwritten (the caller's frame, "
-                             "at return address + %d)",
-                             8 + 8 * c.detail)
-                       : Format(
-                             "stack above the arguments overwritten (the caller's frame, %d "
-                             "bytes past the last argument)",
-                             4 * c.detail);
+            if (sizeof(void *) == 4) {
+                return Format(
+                    "stack above the arguments overwritten (the caller's frame, %lld bytes past "
+                    "the last argument)",
+                    static_cast<long long>(c.offset));
+            }
+            return Format(
+                "stack above the %s overwritten (the caller's frame, at return address + %lld)",
+                ShadowSpaceBytes() != 0 ? "shadow space" : "return address",
+                static_cast<long long>(c.offset));
         case CallFault::DirectionFlag: return "direction flag left set: cld missing";
         case CallFault::Mxcsr:
             return Format("MXCSR changed %#llx -> %#llx", Hex(c.before), Hex(c.after));
@@ -120,8 +125,9 @@ std::string CallFaultText(const Subject &subject, const CallCheck &c, const Text
                    OtherOutcome(subject, c);
         case CallFault::BelowStack:
             return std::string("keeps data below ") +
-                   (sizeof(void *) == 8 ? "the red zone (more than 128 bytes below rsp)"
-                                        : "the stack pointer") +
+                   (RedZoneBytes() != 0 ? Format("the red zone (more than %d bytes below %s)",
+                                                 RedZoneBytes(), StackPointerName())
+                                        : std::string("the stack pointer")) +
                    ", where a signal's frame overwrites it: with a signal at each instruction " +
                    OtherOutcome(subject, c);
         case CallFault::Write:

@@ -15,20 +15,23 @@ struct Subject;
 
 enum class CallFault : uint8_t {
     None,
-    Register,       // a callee-saved register changed: detail is its index in the ABI's list
-    StackPointer,   // the stack pointer changed across the call
-    CallerFrame,    // a canary above the return address (arguments, on i386): detail its word
-    DirectionFlag,  // DF left set
-    Mxcsr,          // MXCSR's control bits changed
-    X87Control,     // the x87 control word changed
-    X87Stack,       // the x87 tag word not empty: before is the tag word
-    UpperState,     // upper YMM/ZMM state left in use: before is XGETBV(1)'s bitmap
-    UpperHalves,    // another answer with junk in the upper halves of the 32-bit arguments: before
-                    // the answer without, after the one with, detail the signal (0: no crash)
-    BelowStack,     // another answer with a signal at each instruction (its frame below the
-                    // stack pointer): before and after the answers, detail the signal
-    Write,          // a byte changed: detail 0 the source, 1 the pattern; offset from its first
-                    // byte; before and after the byte, or -1 when a read-only page caught it
+    Register,        // a callee-saved register changed: detail is its index in the ABI's list
+    VectorRegister,  // a callee-saved XMM register changed: detail its number, offset the first
+                     // bit of the changed 64-bit half (0 or 64), before and after that half
+    StackPointer,    // the stack pointer changed across the call
+    CallerFrame,     // a canary of the caller's frame changed: offset its distance in bytes from
+                     // the return address (64-bit ABIs) or the end of the arguments (i386)
+    DirectionFlag,   // DF left set
+    Mxcsr,           // MXCSR's control bits changed
+    X87Control,      // the x87 control word changed
+    X87Stack,        // the x87 tag word not empty: before is the tag word
+    UpperState,      // upper YMM/ZMM state left in use: before is XGETBV(1)'s bitmap
+    UpperHalves,     // another answer with junk in the upper halves of the 32-bit arguments: before
+                     // the answer without, after the one with, detail the signal (0: no crash)
+    BelowStack,      // another answer with a signal at each instruction (its frame below the
+                     // stack pointer): before and after the answers, detail the signal
+    Write,           // a byte changed: detail 0 the source, 1 the pattern; offset from its first
+                     // byte; before and after the byte, or -1 when a read-only page caught it
 };
 
 struct CallCheck {

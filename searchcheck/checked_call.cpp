@@ -16,8 +16,8 @@ struct CallFrame {
     uint64_t function;
     uint64_t args[6];
     uint64_t nargs;
-    uint64_t seeds[6];
-    uint64_t after[6];
+    uint64_t seeds[8];
+    uint64_t after[8];
     uint64_t junk;
     uint64_t result;
     uint64_t sp_before;
@@ -34,6 +34,9 @@ struct CallFrame {
     uint64_t read_xinuse;
     uint64_t checker_sp;
     uint64_t single_step;
+    uint64_t canaries_at;
+    uint64_t xmm_seeds[10][2];  // each register's low 64 bits, then its high 64
+    uint64_t xmm_after[10][2];
 };
 static_assert(offsetof(CallFrame, function) == CF_FUNCTION);
 static_assert(offsetof(CallFrame, args) == CF_ARGS);
@@ -56,6 +59,9 @@ static_assert(offsetof(CallFrame, use_avx) == CF_USE_AVX);
 static_assert(offsetof(CallFrame, read_xinuse) == CF_READ_XINUSE);
 static_assert(offsetof(CallFrame, checker_sp) == CF_CHECKER_SP);
 static_assert(offsetof(CallFrame, single_step) == CF_SINGLE_STEP);
+static_assert(offsetof(CallFrame, canaries_at) == CF_CANARIES_AT);
+static_assert(offsetof(CallFrame, xmm_seeds) == CF_XMM_SEEDS);
+static_assert(offsetof(CallFrame, xmm_after) == CF_XMM_AFTER);
 static_assert(sizeof(CallFrame) == CF_SIZE);
 
 }  // namespace
@@ -65,6 +71,9 @@ void searchcheck_checked_call(CallFrame *frame);
 extern const char searchcheck_abi_registers[][4];
 extern const int32_t searchcheck_abi_saved_count;
 extern const int32_t searchcheck_abi_wide_arguments;
+extern const int32_t searchcheck_abi_saved_xmm_count;
+extern const int32_t searchcheck_abi_shadow_bytes;
+extern const int32_t searchcheck_abi_red_zone;
 }
 
 namespace {
@@ -77,6 +86,8 @@ constexpr uint16_t kX87AllEmpty = 0xFFFF;
 // XGETBV(1)'s state components whose use a vzeroupper ends: the upper halves of YMM0-15 and
 // of ZMM0-15. ZMM16-31 (bit 7) are no part of the SSE/AVX transition and are left alone.
 constexpr uint64_t kUpperVectorState = (1u << 2) | (1u << 6);
+// xmm0-xmm15: an ABI's callee-saved XMM registers are the last of them.
+constexpr int kVectorRegisters = 16;
 
 struct VectorSupport {
     bool use_avx = false;
@@ -133,6 +144,17 @@ CallCheck Judge(const CallFrame &f) {
                     static_cast<int64_t>(f.after[i]), 0};
         }
     }
+    // The callee-saved XMM registers are the last ones, up to xmm15: the first changed half.
+    for (int i = 0; i < searchcheck_abi_saved_xmm_count; ++i) {
+        for (int half = 0; half < 2; ++half) {
+            if (f.xmm_after[i][half] != f.xmm_seeds[i][half]) {
+                return {CallFault::VectorRegister,
+                        kVectorRegisters - searchcheck_abi_saved_xmm_count + i,
+                        static_cast<int64_t>(f.xmm_seeds[i][half]),
+                        static_cast<int64_t>(f.xmm_after[i][half]), 64 * half};
+            }
+        }
+    }
     // The bytes of the stack arguments, for the message where --call tells the two ways apart:
     // negative when the routine was to remove them.
     const auto argument_bytes = static_cast<int32_t>(sizeof(void *) * f.nargs);
@@ -145,7 +167,12 @@ CallCheck Judge(const CallFrame &f) {
                 static_cast<int64_t>(Word(f.sp_after)), 0};
     }
     if (f.canary_bad != 0) {
-        return {CallFault::CallerFrame, static_cast<int32_t>(f.canary_bad - 1), 0, 0, 0};
+        // The canary's distance from the return address (64-bit ABIs) or from the end of the
+        // arguments (i386), in bytes.
+        const uint64_t canary = f.canaries_at + sizeof(void *) * (f.canary_bad - 1);
+        const uint64_t from =
+            sizeof(void *) == 8 ? f.sp_before - 8 : f.sp_before + sizeof(void *) * f.nargs;
+        return {CallFault::CallerFrame, 0, 0, 0, static_cast<int64_t>(Word(canary - from))};
     }
     if ((f.flags_after & kDirectionFlag) != 0) {
         return {CallFault::DirectionFlag, 0, 0, 0, 0};
@@ -180,6 +207,10 @@ CheckedOutcome CheckedCall(routines::Convention convention, void (*function)(),
     frame.junk = Word(NextRandom());
     for (uint64_t &seed : frame.seeds) {
         seed = Word(NextRandom());
+    }
+    for (auto &xmm : frame.xmm_seeds) {
+        xmm[0] = NextRandom();
+        xmm[1] = NextRandom();
     }
     for (uint64_t &arg : frame.args) {
         arg = Word(NextRandom());  // a parameter the routine does not take holds junk
@@ -249,4 +280,12 @@ const char *CalleeSavedName(int index) {
 
 const char *StackPointerName() {
     return searchcheck_abi_registers[searchcheck_abi_saved_count];
+}
+
+int ShadowSpaceBytes() {
+    return searchcheck_abi_shadow_bytes;
+}
+
+int RedZoneBytes() {
+    return searchcheck_abi_red_zone;
 }

@@ -74,6 +74,7 @@ SYMBOL(searchcheck_checked_call_returned):
     movl CF_SP_BEFORE(%edx), %edi
     movl CF_NARGS(%edx), %ecx
     leal (%edi, %ecx, 4), %edi
+    movl %edi, CF_CANARIES_AT(%edx)
     movl CF_JUNK(%edx), %eax
     xorl %ecx, %ecx
 4:
@@ -138,6 +139,18 @@ SYMBOL(searchcheck_abi_saved_count):
 SYMBOL(searchcheck_abi_wide_arguments):
     .long 0
     END_SYMBOL(SYMBOL(searchcheck_abi_wide_arguments))
+    GLOBAL_OBJECT(SYMBOL(searchcheck_abi_saved_xmm_count))
+SYMBOL(searchcheck_abi_saved_xmm_count):
+    .long 0
+    END_SYMBOL(SYMBOL(searchcheck_abi_saved_xmm_count))
+    GLOBAL_OBJECT(SYMBOL(searchcheck_abi_shadow_bytes))
+SYMBOL(searchcheck_abi_shadow_bytes):
+    .long 0
+    END_SYMBOL(SYMBOL(searchcheck_abi_shadow_bytes))
+    GLOBAL_OBJECT(SYMBOL(searchcheck_abi_red_zone))
+SYMBOL(searchcheck_abi_red_zone):
+    .long 0
+    END_SYMBOL(SYMBOL(searchcheck_abi_red_zone))
 
     .bss
     .p2align 2

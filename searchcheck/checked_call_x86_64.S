@@ -15,6 +15,7 @@
  * CF_SINGLE_STEP it sets the trap flag for the call; the trap handler clears it again at
  * searchcheck_checked_call_returned. */
 #include "checked_call_frame.h"
+#include "checked_call_x86_64_common.h"
 
     .text
     .globl searchcheck_checked_call
@@ -42,6 +43,7 @@ searchcheck_checked_call:
     movl $(CF_JUNK_BELOW / 8 + CF_CANARIES), %ecx
     rep stosq /* junk below the call's stack pointer, canaries from it up */
     movq %rsp, CF_SP_BEFORE(%r11)
+    movq %rsp, CF_CANARIES_AT(%r11) /* right above the return address */
     cmpq $0, CF_USE_AVX(%r11)
     je 1f
     vzeroupper
@@ -78,45 +80,8 @@ searchcheck_checked_call_returned:
     movq %r13, CF_AFTER + 24(%r11)
     movq %r14, CF_AFTER + 32(%r11)
     movq %r15, CF_AFTER + 40(%r11)
-    /* The canaries, before anything is pushed. */
-    movq CF_SP_BEFORE(%r11), %rdi
-    movq CF_JUNK(%r11), %rax
-    xorl %ecx, %ecx
-2:
-    cmpq %rax, (%rdi, %rcx, 8)
-    jne 3f
-    incl %ecx
-    cmpl $CF_CANARIES, %ecx
-    jb 2b
-    movl $-1, %ecx
-3:
-    incl %ecx
-    movl %ecx, CF_CANARY_BAD(%r11)
-
-    movq CF_CHECKER_SP(%r11), %rsp
-    pushfq
-    popq CF_FLAGS_AFTER(%r11)
-    stmxcsr CF_MXCSR_AFTER(%r11)
-    fnstcw CF_FCW_AFTER(%r11)
-    fnstenv CF_X87_ENV(%r11)
-    cmpq $0, CF_READ_XINUSE(%r11)
-    je 4f
-    movl $1, %ecx
-    xgetbv
-    movl %eax, CF_XINUSE_AFTER(%r11)
-    movl %edx, CF_XINUSE_AFTER + 4(%r11)
-4:
-    cld
-    cmpw $0xffff, CF_X87_ENV + 8(%r11)
-    je 8f
-    fninit /* only when the x87 registers are in use: it is slow */
-8:
-    fldcw CF_FCW_BEFORE(%r11)
-    ldmxcsr CF_MXCSR_BEFORE(%r11)
-    cmpq $0, CF_USE_AVX(%r11)
-    je 5f
-    vzeroupper
-5:
+    CHECK_CANARIES
+    RECORD_STATE_AND_RESTORE
     popq %r15
     popq %r14
     popq %r13
@@ -127,7 +92,8 @@ searchcheck_checked_call_returned:
     .size searchcheck_checked_call, . - searchcheck_checked_call
 
 /* The ABI's facts for the checker's messages: the callee-saved registers in the order of the
- * frame's seeds, then the stack pointer; and whether 32-bit arguments have upper halves. */
+ * frame's seeds, then the stack pointer; how many XMM registers are callee-saved (the last ones);
+ * whether 32-bit arguments have upper halves; the shadow space and the red zone, in bytes. */
     .section .rodata
     .globl searchcheck_abi_registers
     .hidden searchcheck_abi_registers
@@ -154,6 +120,24 @@ searchcheck_abi_saved_count:
 searchcheck_abi_wide_arguments:
     .long 1
     .size searchcheck_abi_wide_arguments, 4
+    .globl searchcheck_abi_saved_xmm_count
+    .hidden searchcheck_abi_saved_xmm_count
+    .type searchcheck_abi_saved_xmm_count, @object
+searchcheck_abi_saved_xmm_count:
+    .long 0
+    .size searchcheck_abi_saved_xmm_count, 4
+    .globl searchcheck_abi_shadow_bytes
+    .hidden searchcheck_abi_shadow_bytes
+    .type searchcheck_abi_shadow_bytes, @object
+searchcheck_abi_shadow_bytes:
+    .long 0
+    .size searchcheck_abi_shadow_bytes, 4
+    .globl searchcheck_abi_red_zone
+    .hidden searchcheck_abi_red_zone
+    .type searchcheck_abi_red_zone, @object
+searchcheck_abi_red_zone:
+    .long 128
+    .size searchcheck_abi_red_zone, 4
 
     .bss
     .p2align 3

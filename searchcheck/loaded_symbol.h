@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "code_size.h"
+
 struct LoadedSymbol {
     void (*function)() = nullptr;
     std::string error;  // when function is null: one line saying why
-    // The function's size in bytes when the library's symbol table gives it.
-    std::optional<std::size_t> code_size;
+    // The function's size, or a bound of it, when the library's tables give one.
+    std::optional<CodeSize> code_size;
     std::string loaded_from;  // the file the loader found, when it says
 };
 

@@ -66,7 +66,8 @@ LoadedSymbol LoadSymbol(const std::string &library, const std::string &symbol) {
             loaded.loaded_from = info.dli_fname;
         }
         if (entry != nullptr && entry->st_size != 0 && info.dli_saddr == address) {
-            loaded.code_size = static_cast<std::size_t>(entry->st_size);
+            loaded.code_size = CodeSize{static_cast<std::size_t>(entry->st_size), false,
+                                        "from the library's symbol table"};
         }
     }
     return loaded;

@@ -1,12 +1,14 @@
 // LoadSymbol with LoadLibraryW and GetProcAddress; the loader's refusal is its error code in the
-// system's words (FormatMessageW). A DLL's export table gives no size for a routine, so the code
-// size stays unknown here.
+// system's words (FormatMessageW). A DLL's export table gives no size for a routine: the code size
+// comes from the image's other tables (pe_code_size.h).
 #include <windows.h>
 
 #include <string>
 #include <utility>
 
 #include "loaded_symbol.h"
+#include "missing_import.h"
+#include "pe_code_size.h"
 #include "symbol_kind.h"
 #include "windows_text.h"
 
@@ -52,9 +54,14 @@ LoadedSymbol LoadSymbol(const std::string &library, const std::string &symbol) {
         } else if (code == ERROR_BAD_EXE_FORMAT || code == ERROR_INVALID_ACCESS) {
             loaded.error = "not a shared library: " + library + " (" + SystemMessage(code) + ")";
         } else if (code == ERROR_MOD_NOT_FOUND) {
-            // The file is there: a DLL it depends on is not.
-            loaded.error = "cannot load library " + library + " (" + SystemMessage(code) +
-                           "; a DLL it depends on is missing)";
+            // The file is there: a DLL it depends on is not, by its name where the import table
+            // shows which.
+            const std::string missing = MissingImport(path);
+            loaded.error =
+                "cannot load library " + library + " (" + SystemMessage(code) + "; " +
+                (missing.empty() ? std::string("a DLL it depends on is missing")
+                                 : "it needs " + missing + ", which the loader cannot find") +
+                ")";
         } else {
             loaded.error = "cannot load library " + library + " (" + SystemMessage(code) + ")";
         }
@@ -71,6 +78,7 @@ LoadedSymbol LoadSymbol(const std::string &library, const std::string &symbol) {
         return loaded;
     }
     loaded.function = reinterpret_cast<void (*)()>(address);
+    loaded.code_size = PeCodeSize(code);
     wchar_t file[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(module, file, MAX_PATH * 4);
     if (length > 0 && length < MAX_PATH * 4) {

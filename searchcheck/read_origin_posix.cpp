@@ -63,7 +63,9 @@ std::string StringFunctionAt(uintptr_t address, const char *file, const void *fi
 
 std::string ReadOrigin(const Subject &subject, uintptr_t code) {
     const auto own = reinterpret_cast<uintptr_t>(subject.row.function);
-    if (subject.code_size && code >= own && code - own < *subject.code_size) {
+    // Only an exact extent: up to a bound, other code of the library may lie after the routine.
+    if (subject.code_size && !subject.code_size->at_most && code >= own &&
+        code - own < subject.code_size->bytes) {
         return subject.symbol + " itself, at offset " + std::to_string(code - own);
     }
     Dl_info info{};

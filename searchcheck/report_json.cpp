@@ -183,7 +183,9 @@ std::string JsonReport(const CheckResult &result, const std::string &version) {
             }));
     top.Add("reach", ReachJson(result));
     top.Add("speed", result.speed ? SpeedJson(*result.speed) : "null");
-    top.Add("code_size", subject.code_size ? std::to_string(*subject.code_size) : "null");
+    const std::optional<CodeSize> &size = subject.code_size;
+    top.Add("code_size", size && !size->at_most ? std::to_string(size->bytes) : "null");
+    top.Add("code_size_at_most", size && size->at_most ? std::to_string(size->bytes) : "null");
     top.Flag("passed", result.passed());
     return top.Json() + "\n";
 }

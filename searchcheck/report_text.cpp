@@ -281,8 +281,10 @@ std::string TextReport(const CheckResult &result, const std::string &version) {
         out += ShowSpeed(result);
     }
     out += "\nCode size of " + subject.symbol + ": " +
-           (subject.code_size ? Bytes(*subject.code_size) + " (from the library's symbol table)"
-                              : std::string("not known")) +
+           (subject.code_size
+                ? std::string(subject.code_size->at_most ? "at most " : "") +
+                      Bytes(subject.code_size->bytes) + " (" + subject.code_size->from + ")"
+                : std::string("not known")) +
            "\n";
     std::string verdict;
     if (!result.AllFailures().empty()) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "checked_call.h"
+#include "code_size.h"
 #include "routine_table.h"
 
 struct Subject {
@@ -18,7 +19,7 @@ struct Subject {
     std::string symbol;
     std::string like;
     routines::Routine row;
-    std::optional<std::size_t> code_size;
+    std::optional<CodeSize> code_size;
     std::string loaded_from;
 };
 

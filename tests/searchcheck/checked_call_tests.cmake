@@ -14,7 +14,11 @@ function(searchcheck_faulty_assembly name source)
     target_include_directories(searchcheck_${name} PRIVATE ${FAULTY} ${PROJECT_SOURCE_DIR}/searchcheck)
 endfunction()
 
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(SEARCHCHECK_CALLEE_SAVED rbx rbp rdi rsi r12 r13 r14 r15)
+    set(SEARCHCHECK_CALLEE_SAVED_XMM xmm6 xmm7 xmm8 xmm9 xmm10 xmm11 xmm12 xmm13 xmm14 xmm15)
+    set(SEARCHCHECK_SP rsp)
+elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(SEARCHCHECK_CALLEE_SAVED rbx rbp r12 r13 r14 r15)
     set(SEARCHCHECK_SP rsp)
     set(SEARCHCHECK_CALLER_FRAME
@@ -26,17 +30,35 @@ else()
         "stack above the arguments overwritten \\(the caller's frame, 0 bytes past the last argument\\)")
 endif()
 
-# Every callee-saved register of the ABI, one routine each.
-foreach(register IN LISTS SEARCHCHECK_CALLEE_SAVED)
+# Every callee-saved register of the ABI, one routine each: it writes 0x5eed there (the low 64
+# bits of an XMM register, the high ones cleared).
+foreach(register IN LISTS SEARCHCHECK_CALLEE_SAVED SEARCHCHECK_CALLEE_SAVED_XMM)
+    if(register MATCHES "^xmm")
+        set(changed "its low 64 bits: 0x[0-9a-f]+ before, 0x5eed after")
+    else()
+        set(changed "0x[0-9a-f]+ before, 0x5eed after")
+    endif()
     searchcheck_faulty_assembly(clobber_${register} clobber_register)
     target_compile_definitions(searchcheck_clobber_${register} PRIVATE REGISTER=%${register})
     searchcheck_test(rejects_clobbered_${register} EXIT 1 ONE_FAILURE JSON
         ARGS ${R}/libclobber_${register}${SO} clobber_register --like strstr ${QUICK}
         MATCHES "First broken call"
-                "but: ${register} changed across the call \\(0x[0-9a-f]+ before, 0x5eed after\\)"
+                "but: ${register} changed across the call \\(${changed}\\)"
                 "only searchcheck's checked call shows this"
+                "Code size of clobber_register: ${SEARCHCHECK_ASSEMBLY_SIZE}"
                 "Result: FAILED: a check failed\n")
 endforeach()
+# The high half of an XMM register changed, its low half kept: all 128 bits are compared.
+if(SEARCHCHECK_CALLEE_SAVED_XMM)
+    list(GET SEARCHCHECK_CALLEE_SAVED_XMM -1 register)
+    searchcheck_faulty_assembly(clobber_high_${register} clobber_register)
+    target_compile_definitions(searchcheck_clobber_high_${register} PRIVATE
+                               REGISTER=%${register} HIGH_HALF)
+    searchcheck_test(rejects_clobbered_high_half_of_${register} EXIT 1 ONE_FAILURE
+        ARGS ${R}/libclobber_high_${register}${SO} clobber_register --like strstr ${QUICK}
+        MATCHES "First broken call"
+                "but: ${register} changed across the call \\(its high 64 bits: 0x[0-9a-f]+ before, 0x5eed after\\)")
+endif()
 
 # The rest use ELF's assembly directives: Linux only.
 if(WIN32)

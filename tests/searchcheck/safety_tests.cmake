@@ -4,23 +4,12 @@
 
 # Fixtures whose fault lies in the library, not in the routine: each must be refused at loading.
 foreach(routine data_symbol prints_on_load exits_on_load crashes_on_load hangs_on_load
-                needs_absent undefined_symbol)
+                undefined_symbol)
     searchcheck_faulty_library(${routine} faulty/${routine}.c)
 endforeach()
-# The dependency of needs_absent lies apart, and no run path names it: the loader cannot find it.
-add_library(searchcheck_absent_dependency SHARED faulty/absent_dependency.c)
-set_target_properties(searchcheck_absent_dependency PROPERTIES
-    OUTPUT_NAME searchcheck_absent
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/kept_apart)
-target_compile_options(searchcheck_absent_dependency PRIVATE -fno-sanitize=all)
-target_link_options(searchcheck_absent_dependency PRIVATE -fno-sanitize=all)
-target_link_libraries(searchcheck_needs_absent PRIVATE searchcheck_absent_dependency)
-set_target_properties(searchcheck_needs_absent PROPERTIES SKIP_BUILD_RPATH ON)
 
-# Loading: exit 2 before any call, the loader's real reason named.
-searchcheck_test(usage_missing_dependency EXIT 2 JSON
-    ARGS ${R}/libneeds_absent.so needs_absent --like strstr
-    STDERR "^searchcheck: [^\n]*libneeds_absent.so needs libsearchcheck_absent.so, which the loader cannot find\n$")
+# Loading: exit 2 before any call, the loader's real reason named (a missing dependency: in
+# CMakeLists.txt, on every platform).
 searchcheck_test(usage_undefined_symbol EXIT 2 JSON
     ARGS ${R}/libundefined_symbol.so undefined_symbol --like strstr
     STDERR "^searchcheck: [^\n]*libundefined_symbol.so has an undefined symbol searchcheck_nowhere_defined, which no library it needs defines\n$")
