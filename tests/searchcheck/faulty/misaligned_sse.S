@@ -1,11 +1,16 @@
 /* strstr-like search that, for an empty pattern, loads the source's first 16 bytes with movdqa,
  * which needs them 16-byte aligned: on a source that is not, the load faults (a general-protection
  * fault, a SIGSEGV at address 0). Other patterns are searched plainly. */
+#include "asm_target.h"
+
     .text
-    .globl misaligned_sse
-    .type misaligned_sse, @function
-misaligned_sse:
-#if defined(__x86_64__)
+    EXPORTED_FUNCTION(SYMBOL(misaligned_sse))
+SYMBOL(misaligned_sse):
+#if defined(_WIN64)
+    cmpb $0, (%rdx)
+    jne 1f
+    movdqa (%rcx), %xmm0
+#elif defined(__x86_64__)
     cmpb $0, (%rsi)
     jne 1f
     movdqa (%rdi), %xmm0
@@ -17,6 +22,6 @@ misaligned_sse:
     movdqa (%eax), %xmm0
 #endif
 1:
-    jmp plain_strstr
-    .size misaligned_sse, . - misaligned_sse
-    .section .note.GNU-stack, "", @progbits
+    jmp SYMBOL(plain_strstr)
+    END_SYMBOL(SYMBOL(misaligned_sse))
+    NO_EXECUTABLE_STACK

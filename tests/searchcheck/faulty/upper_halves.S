@@ -1,17 +1,25 @@
 /* InstrQV-like search (x86-64) that compares its 32-bit argument start with 1 as a 64-bit
  * register: it relies on the upper 32 bits of start, which the ABI leaves undefined, and with junk
  * there it takes start for another value and answers 0 (no match). */
+#include "asm_target.h"
+
     .text
-    .globl upper_halves
-    .type upper_halves, @function
-upper_halves:
+    EXPORTED_FUNCTION(SYMBOL(upper_halves))
+SYMBOL(upper_halves):
+#if defined(_WIN64)
+    cmpq $1, %rcx
+    jne .Lnone
+    movq %rdx, %rcx
+    movq %r8, %rdx
+#else
     cmpq $1, %rdi
     jne .Lnone
     movq %rsi, %rdi
     movq %rdx, %rsi
-    jmp plain_position
+#endif
+    jmp SYMBOL(plain_position)
 .Lnone:
     xorl %eax, %eax
     ret
-    .size upper_halves, . - upper_halves
-    .section .note.GNU-stack, "", @progbits
+    END_SYMBOL(SYMBOL(upper_halves))
+    NO_EXECUTABLE_STACK
