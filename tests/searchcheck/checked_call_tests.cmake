@@ -123,13 +123,9 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
     set(SEARCHCHECK_BELOW "the stack pointer")
 endif()
-# Under Wine an exception's records do not reach the bytes the routine keeps below esp, so the
-# routine passes there: Linux only.
 searchcheck_faulty_assembly(below_stack below_stack)
-if(NOT WIN32)
-    searchcheck_test(rejects_data_below_the_stack EXIT 1 ONE_FAILURE
-        ARGS ${R}/libbelow_stack${SO} below_stack --like strstr ${QUICK}
-        MATCHES "First broken call"
-                "but: keeps data below ${SEARCHCHECK_BELOW}, where a signal's frame overwrites it: with a signal at each instruction it (crashes|gives)"
-                "single-steps it, a signal at each instruction")
-endif()
+searchcheck_test(rejects_data_below_the_stack EXIT 1 ONE_FAILURE
+    ARGS ${R}/libbelow_stack${SO} below_stack --like strstr ${QUICK}
+    MATCHES "First broken call"
+            "but: keeps data below ${SEARCHCHECK_BELOW}, where a signal's frame overwrites it: with a signal at each instruction it (crashes|gives)"
+            "single-steps it, a signal at each instruction")

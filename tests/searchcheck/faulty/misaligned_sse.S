@@ -2,18 +2,15 @@
  * which needs them 16-byte aligned: on a source that is not, the load faults (a general-protection
  * fault, a SIGSEGV at address 0). Other patterns are searched plainly. */
 #include "asm_target.h"
+#include "faulty_abi.h"
 
     .text
     EXPORTED_FUNCTION(SYMBOL(misaligned_sse))
 SYMBOL(misaligned_sse):
-#if defined(_WIN64)
-    cmpb $0, (%rdx)
+#if defined(__x86_64__)
+    cmpb $0, (ARG2)
     jne 1f
-    movdqa (%rcx), %xmm0
-#elif defined(__x86_64__)
-    cmpb $0, (%rsi)
-    jne 1f
-    movdqa (%rdi), %xmm0
+    movdqa (ARG1), %xmm0
 #else
     movl 8(%esp), %eax
     cmpb $0, (%eax)

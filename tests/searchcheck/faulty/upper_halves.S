@@ -2,21 +2,15 @@
  * register: it relies on the upper 32 bits of start, which the ABI leaves undefined, and with junk
  * there it takes start for another value and answers 0 (no match). */
 #include "asm_target.h"
+#include "faulty_abi.h"
 
     .text
     EXPORTED_FUNCTION(SYMBOL(upper_halves))
 SYMBOL(upper_halves):
-#if defined(_WIN64)
-    cmpq $1, %rcx
+    cmpq $1, ARG1
     jne .Lnone
-    movq %rdx, %rcx
-    movq %r8, %rdx
-#else
-    cmpq $1, %rdi
-    jne .Lnone
-    movq %rsi, %rdi
-    movq %rdx, %rsi
-#endif
+    movq ARG2, ARG1
+    movq ARG3, ARG2
     jmp SYMBOL(plain_position)
 .Lnone:
     xorl %eax, %eax
