@@ -9,8 +9,8 @@
 //
 // A watched access traps after the instruction that made it, as a single-step exception whose
 // Dr6 names the slots that fired: the handler notes the hits and the first one's instruction
-// address, clears Dr6 and resumes. A trap while no call is watched (a fault ended the call
-// before Stop) turns the watchpoints off.
+// address, clears Dr6 and resumes. A fault in a watched call turns the watchpoints off in the
+// context the fault's handler resumes from, and so does a trap while no call is watched.
 #include <windows.h>
 
 #include <cstdint>
@@ -63,7 +63,14 @@ LONG CALLBACK OnDebugException(EXCEPTION_POINTERS *pointers) {
     }
     const auto fired = static_cast<uintptr_t>(context.Dr6) & kSlotsFired;
     if (code != EXCEPTION_SINGLE_STEP || fired == 0) {
-        return EXCEPTION_CONTINUE_SEARCH;  // the trap flag's step, or no trap: not ours
+        // Not ours (the trap flag's step, a fault). A fault ends the watched call without Stop:
+        // the watchpoints go off with the context the fault's handler resumes from.
+        if (g_state.watching != 0 && code != EXCEPTION_SINGLE_STEP) {
+            g_state.watching = 0;
+            context.Dr7 = 0;
+            context.ContextFlags |= CONTEXT_DEBUG_REGISTERS;
+        }
+        return EXCEPTION_CONTINUE_SEARCH;
     }
     if (g_state.watching != 0) {
         if (g_state.hits == 0) {
