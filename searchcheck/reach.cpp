@@ -427,12 +427,12 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
         std::vector<Probe> watch = WatchProbes(options.quick);
         outcome.watch_probes = watch.size();
         probes.insert(probes.end(), watch.begin(), watch.end());
-        outcome.watch_note =
-            "hardware watchpoints (debug registers, perf_event_open) on each of the " +
-            std::to_string(kFarthestWatched) + " bytes on both sides of each text, " +
-            std::to_string(outcome.watch_probes) +
-            " layouts (the source at start alignments 0 to " +
-            std::to_string(WatchedAlignments(options.quick) - 1) + ")";
+        outcome.watch_note = std::string("hardware watchpoints (") + Watchpoints::How() +
+                             ") on each of the " + std::to_string(kFarthestWatched) +
+                             " bytes on both sides of each text, " +
+                             std::to_string(outcome.watch_probes) +
+                             " layouts (the source at start alignments 0 to " +
+                             std::to_string(WatchedAlignments(options.quick) - 1) + ")";
     } else {
         outcome.watch_note = why_not;
     }

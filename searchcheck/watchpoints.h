@@ -2,8 +2,8 @@
 #define SEARCHCHECK_WATCHPOINTS_H
 
 // Hardware watchpoints: the processor's debug registers, which see every access to a watched
-// byte, also inside a page that can be read. One narrow interface; the Linux implementation uses
-// perf_event_open breakpoint events, other platforms have none.
+// byte, also inside a page that can be read. One narrow interface: on Linux perf_event_open
+// breakpoint events, on Windows the debug registers loaded through an exception's context.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,9 @@ class Watchpoints {
     // Up to kMaxSlots one-byte watchpoints on this thread's reads and writes in user space, or
     // null, with the reason in *why_not, when the platform or its settings do not allow them.
     static std::unique_ptr<Watchpoints> Open(std::string *why_not);
+
+    // How the platform sets them, for the report: "debug registers, perf_event_open".
+    static const char *How();
 
     static constexpr std::size_t kMaxSlots = 4;
     virtual std::size_t slots() const = 0;

@@ -164,6 +164,10 @@ class PerfWatchpoints final : public Watchpoints {
 
 }  // namespace
 
+const char *Watchpoints::How() {
+    return "debug registers, perf_event_open";
+}
+
 std::unique_ptr<Watchpoints> Watchpoints::Open(std::string *why_not) {
     auto watchpoints = std::make_unique<PerfWatchpoints>();
     if (!watchpoints->OpenAll(why_not)) {

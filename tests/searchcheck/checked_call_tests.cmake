@@ -60,11 +60,6 @@ if(SEARCHCHECK_CALLEE_SAVED_XMM)
                 "but: ${register} changed across the call \\(its high 64 bits: 0x[0-9a-f]+ before, 0x5eed after\\)")
 endif()
 
-# The rest use ELF's assembly directives: Linux only.
-if(WIN32)
-    return()
-endif()
-
 # NAME SOURCE LIKE MESSAGE: the other routines, the reason each must be rejected for.
 set(SEARCHCHECK_CALL_FAULTS
     "direction_flag|direction_flag|strstr|but: direction flag left set: cld missing"
@@ -82,7 +77,7 @@ foreach(row IN LISTS SEARCHCHECK_CALL_FAULTS)
     list(GET row 3 message)
     searchcheck_faulty_assembly(${name} ${source})
     searchcheck_test(rejects_${name} EXIT 1 ONE_FAILURE
-        ARGS ${R}/lib${name}.so ${source} --like ${like} ${QUICK}
+        ARGS ${R}/lib${name}${SO} ${source} --like ${like} ${QUICK}
         MATCHES "First broken call" "${message}")
 endforeach()
 
@@ -91,14 +86,14 @@ add_executable(searchcheck_has_upper_vector_check ${FAULTY}/has_upper_vector_che
 searchcheck_faulty_assembly(avx_no_vzeroupper avx_no_vzeroupper)
 searchcheck_test(rejects_avx_without_vzeroupper EXIT 1 ONE_FAILURE
     REQUIRES $<TARGET_FILE:searchcheck_has_upper_vector_check>
-    ARGS ${R}/libavx_no_vzeroupper.so avx_no_vzeroupper --like strstr ${QUICK}
+    ARGS ${R}/libavx_no_vzeroupper${SO} avx_no_vzeroupper --like strstr ${QUICK}
     MATCHES "First broken call" "but: upper YMM state left dirty: vzeroupper missing")
 
 # The upper halves of InstrQV's 32-bit start and mode: only x86-64 has them.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     searchcheck_faulty_assembly(upper_halves upper_halves)
     searchcheck_test(rejects_relying_on_upper_halves EXIT 1 ONE_FAILURE
-        ARGS ${R}/libupper_halves.so upper_halves --like InstrQV ${QUICK}
+        ARGS ${R}/libupper_halves${SO} upper_halves --like InstrQV ${QUICK}
         MATCHES "First broken call"
                 "but: relies on the upper 32 bits of start and mode, which the ABI leaves undefined: with junk there it (crashes|gives)"
                 "checked call puts junk in the upper halves of start and mode")
@@ -107,22 +102,22 @@ endif()
 # Writes into and around the texts, and a result that names no address of a match.
 searchcheck_faulty_library(write_restored ${FAULTY}/write_restored.c)
 searchcheck_test(rejects_restored_write EXIT 1 ONE_FAILURE
-    ARGS ${R}/libwrite_restored.so write_restored --like strstr ${QUICK}
+    ARGS ${R}/libwrite_restored${SO} write_restored --like strstr ${QUICK}
     MATCHES "First broken call \\(read-reach layouts\\)"
             "but: writes into the source at offset 0 \\(caught on a read-only page\\)")
 searchcheck_faulty_library(write_left ${FAULTY}/write_left.c)
 searchcheck_test(rejects_write_left_changed EXIT 1 ONE_FAILURE
-    ARGS ${R}/libwrite_left.so write_left --like strstr ${QUICK}
+    ARGS ${R}/libwrite_left${SO} write_left --like strstr ${QUICK}
     MATCHES "First broken call"
             "but: writes into the source at offset 0 \\(0x[0-9a-f][0-9a-f] -> 0x[0-9a-f][0-9a-f]\\)"
             "compare s and p before and after the call")
 searchcheck_faulty_library(write_past_end ${FAULTY}/write_past_end.c)
 searchcheck_test(rejects_write_past_end EXIT 1 ONE_FAILURE
-    ARGS ${R}/libwrite_past_end.so write_past_end --like memmem ${QUICK}
+    ARGS ${R}/libwrite_past_end${SO} write_past_end --like memmem ${QUICK}
     MATCHES "First broken call" "but: writes 1 byte past the source's end \\(")
 searchcheck_faulty_library(minus_one_for_none ${FAULTY}/minus_one_for_none.c)
 searchcheck_test(rejects_minus_one_for_none EXIT 1 ONE_FAILURE
-    ARGS ${R}/libminus_one_for_none.so minus_one_for_none --like memmem ${QUICK}
+    ARGS ${R}/libminus_one_for_none${SO} minus_one_for_none --like memmem ${QUICK}
     MATCHES "First wrong result" "expected null, got s - 1\n"
             "== NULL\\);")
 
@@ -131,7 +126,7 @@ searchcheck_test(rejects_minus_one_for_none EXIT 1 ONE_FAILURE
 # failure alone).
 searchcheck_faulty_assembly(misaligned_sse misaligned_sse)
 searchcheck_test(names_misaligned_sse_access EXIT 1
-    ARGS ${R}/libmisaligned_sse.so misaligned_sse --like strstr ${QUICK}
+    ARGS ${R}/libmisaligned_sse${SO} misaligned_sse --like strstr ${QUICK}
     MATCHES "First crash"
             "got SIGSEGV at address 0: the faulting instruction is a legacy SSE access of 16 bytes that must be aligned")
 
@@ -139,7 +134,7 @@ searchcheck_test(names_misaligned_sse_access EXIT 1
 # timed (a clobbered callee-saved register would take the timing loop down).
 list(GET SEARCHCHECK_CALLEE_SAVED 2 SEARCHCHECK_TIMED_REGISTER)
 searchcheck_test(speed_phase_checks_before_timing EXIT 1 ONE_FAILURE
-    ARGS ${R}/libclobber_${SEARCHCHECK_TIMED_REGISTER}.so clobber_register --like strstr --quick
+    ARGS ${R}/libclobber_${SEARCHCHECK_TIMED_REGISTER}${SO} clobber_register --like strstr --quick
     MATCHES "but: ${SEARCHCHECK_TIMED_REGISTER} changed across the call"
             "clobber_register \\(yours\\) +broken call, not timed\n")
 
@@ -152,7 +147,7 @@ else()
 endif()
 searchcheck_faulty_assembly(below_stack below_stack)
 searchcheck_test(rejects_data_below_the_stack EXIT 1 ONE_FAILURE
-    ARGS ${R}/libbelow_stack.so below_stack --like strstr ${QUICK}
+    ARGS ${R}/libbelow_stack${SO} below_stack --like strstr ${QUICK}
     MATCHES "First broken call"
             "but: keeps data below ${SEARCHCHECK_BELOW}, where a signal's frame overwrites it: with a signal at each instruction it (crashes|gives)"
             "single-steps it, a signal at each instruction")

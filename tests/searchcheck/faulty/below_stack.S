@@ -1,29 +1,37 @@
 /* strstr-like search that keeps its arguments below the red zone (x86-64: 256 bytes below rsp)
- * or below the stack pointer (i386), without moving the stack pointer, and reads them back: memory
- * that a signal's frame may overwrite between the two. */
+ * or below the stack pointer (i386, Win64), without moving the stack pointer, and reads them back:
+ * memory that a signal's frame, or an exception's records, may overwrite between the two. On
+ * 32-bit Windows the words right below esp: Wine leaves the ones further down untouched. */
+#include "asm_target.h"
+#include "faulty_abi.h"
+
+#if defined(_WIN32)
+#define BELOW 8
+#else
+#define BELOW 64
+#endif
+
     .text
-    .globl below_stack
-    .type below_stack, @function
-below_stack:
+    EXPORTED_FUNCTION(SYMBOL(below_stack))
+SYMBOL(below_stack):
 #if defined(__x86_64__)
-    movq %rdi, -256(%rsp)
-    movq %rsi, -264(%rsp)
-    xorl %edi, %edi
-    xorl %esi, %esi
-    movq -256(%rsp), %rdi
-    movq -264(%rsp), %rsi
-    jmp plain_strstr
+    movq ARG1, -256(%rsp)
+    movq ARG2, -264(%rsp)
+    xorl ARG1D, ARG1D
+    xorl ARG2D, ARG2D
+    movq -256(%rsp), ARG1
+    movq -264(%rsp), ARG2
 #else
     movl 4(%esp), %eax
-    movl %eax, -64(%esp)
+    movl %eax, -BELOW(%esp)
     movl 8(%esp), %eax
-    movl %eax, -68(%esp)
+    movl %eax, -(BELOW + 4)(%esp)
     xorl %eax, %eax
-    movl -64(%esp), %eax
+    movl -BELOW(%esp), %eax
     movl %eax, 4(%esp)
-    movl -68(%esp), %eax
+    movl -(BELOW + 4)(%esp), %eax
     movl %eax, 8(%esp)
-    jmp plain_strstr
 #endif
-    .size below_stack, . - below_stack
-    .section .note.GNU-stack, "", @progbits
+    jmp SYMBOL(plain_strstr)
+    END_SYMBOL(SYMBOL(below_stack))
+    NO_EXECUTABLE_STACK

@@ -1,15 +1,18 @@
 /* strstr-like search that writes into its caller's stack frame: the word right above its return
- * address (x86-64) or right above its two arguments (i386), memory the caller's data holds. */
-#include "faulty_abi.h"
+ * address (x86-64; on Win64 right above the 32 bytes of home space that are the callee's), or right
+ * above its two arguments (i386), memory the caller's data holds. */
+#include "asm_target.h"
+
     .text
-    .globl caller_frame
-    .type caller_frame, @function
-caller_frame:
-#if defined(__x86_64__)
+    EXPORTED_FUNCTION(SYMBOL(caller_frame))
+SYMBOL(caller_frame):
+#if defined(_WIN64)
+    movq $0, 40(%rsp)
+#elif defined(__x86_64__)
     movq $0, 8(%rsp)
 #else
     movl $0, 12(%esp)
 #endif
-    jmp plain_strstr
-    .size caller_frame, . - caller_frame
-    .section .note.GNU-stack, "", @progbits
+    jmp SYMBOL(plain_strstr)
+    END_SYMBOL(SYMBOL(caller_frame))
+    NO_EXECUTABLE_STACK

@@ -1,9 +1,10 @@
 /* strstr-like search that returns with the direction flag set (std without cld). */
+#include "asm_target.h"
+
     .text
-    .globl direction_flag
-    .type direction_flag, @function
-direction_flag:
+    EXPORTED_FUNCTION(SYMBOL(direction_flag))
+SYMBOL(direction_flag):
     std
-    jmp plain_strstr
-    .size direction_flag, . - direction_flag
-    .section .note.GNU-stack, "", @progbits
+    jmp SYMBOL(plain_strstr)
+    END_SYMBOL(SYMBOL(direction_flag))
+    NO_EXECUTABLE_STACK

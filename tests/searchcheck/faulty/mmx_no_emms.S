@@ -1,9 +1,10 @@
 /* strstr-like search that uses an MMX register and returns without emms. */
+#include "asm_target.h"
+
     .text
-    .globl mmx_no_emms
-    .type mmx_no_emms, @function
-mmx_no_emms:
+    EXPORTED_FUNCTION(SYMBOL(mmx_no_emms))
+SYMBOL(mmx_no_emms):
     pxor %mm0, %mm0
-    jmp plain_strstr
-    .size mmx_no_emms, . - mmx_no_emms
-    .section .note.GNU-stack, "", @progbits
+    jmp SYMBOL(plain_strstr)
+    END_SYMBOL(SYMBOL(mmx_no_emms))
+    NO_EXECUTABLE_STACK

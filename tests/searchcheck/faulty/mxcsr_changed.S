@@ -1,13 +1,14 @@
 /* strstr-like search that changes MXCSR (flush to zero, denormals are zero, round toward zero) and
  * does not restore it. */
+#include "asm_target.h"
 #include "faulty_abi.h"
+
     .text
-    .globl mxcsr_changed
-    .type mxcsr_changed, @function
-mxcsr_changed:
+    EXPORTED_FUNCTION(SYMBOL(mxcsr_changed))
+SYMBOL(mxcsr_changed):
     push $0xffc0
     ldmxcsr (SP)
     add $WORD, SP
-    jmp plain_strstr
-    .size mxcsr_changed, . - mxcsr_changed
-    .section .note.GNU-stack, "", @progbits
+    jmp SYMBOL(plain_strstr)
+    END_SYMBOL(SYMBOL(mxcsr_changed))
+    NO_EXECUTABLE_STACK

@@ -1,19 +1,25 @@
 /* strstr-like search that returns with the stack pointer 8 bytes off: it pops 8 bytes more than
- * its return address (ret $8, a callee-pops return in a caller-pops convention). */
+ * its return address (ret $8, a callee-pops return in a caller-pops convention). Win64 gives the
+ * callee 32 bytes of home space above its return address, and keeps the stack 16-byte aligned. */
+#include "asm_target.h"
+
     .text
-    .globl stack_off
-    .type stack_off, @function
-stack_off:
-#if defined(__x86_64__)
+    EXPORTED_FUNCTION(SYMBOL(stack_off))
+SYMBOL(stack_off):
+#if defined(_WIN64)
+    subq $40, %rsp
+    call SYMBOL(plain_strstr)
+    addq $40, %rsp
+#elif defined(__x86_64__)
     subq $8, %rsp
-    call plain_strstr
+    call SYMBOL(plain_strstr)
     addq $8, %rsp
 #else
     pushl 8(%esp)
     pushl 8(%esp)
-    call plain_strstr
+    call SYMBOL(plain_strstr)
     addl $8, %esp
 #endif
     ret $8
-    .size stack_off, . - stack_off
-    .section .note.GNU-stack, "", @progbits
+    END_SYMBOL(SYMBOL(stack_off))
+    NO_EXECUTABLE_STACK

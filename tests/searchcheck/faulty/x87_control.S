@@ -1,13 +1,14 @@
 /* strstr-like search that changes the x87 control word (rounding toward zero) and does not
  * restore it. */
+#include "asm_target.h"
 #include "faulty_abi.h"
+
     .text
-    .globl x87_control
-    .type x87_control, @function
-x87_control:
+    EXPORTED_FUNCTION(SYMBOL(x87_control))
+SYMBOL(x87_control):
     push $0x0f7f
     fldcw (SP)
     add $WORD, SP
-    jmp plain_strstr
-    .size x87_control, . - x87_control
-    .section .note.GNU-stack, "", @progbits
+    jmp SYMBOL(plain_strstr)
+    END_SYMBOL(SYMBOL(x87_control))
+    NO_EXECUTABLE_STACK

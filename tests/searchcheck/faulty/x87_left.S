@@ -1,9 +1,10 @@
 /* strstr-like search that leaves a value on the x87 stack (fld1 without fstp). */
+#include "asm_target.h"
+
     .text
-    .globl x87_left
-    .type x87_left, @function
-x87_left:
+    EXPORTED_FUNCTION(SYMBOL(x87_left))
+SYMBOL(x87_left):
     fld1
-    jmp plain_strstr
-    .size x87_left, . - x87_left
-    .section .note.GNU-stack, "", @progbits
+    jmp SYMBOL(plain_strstr)
+    END_SYMBOL(SYMBOL(x87_left))
+    NO_EXECUTABLE_STACK
