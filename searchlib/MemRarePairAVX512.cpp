@@ -23,6 +23,17 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t Block(const uint
         _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(a), first), _mm512_loadu_si512(b), second));
 }
 
+// Byte k is zero where the start k of the block has both bytes of the pair: (a ^ first) | (b ^
+// second), the second XOR and the OR in one ternary-logic instruction. The hot loop keeps its
+// tests in vector registers: the least byte of two blocks' is zero where either has a start.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i Misses(const uint8_t *a,
+                                                                      const uint8_t *b,
+                                                                      __m512i first,
+                                                                      __m512i second) {
+    return _mm512_ternarylogic_epi64(_mm512_xor_si512(_mm512_loadu_si512(a), first),
+                                     _mm512_loadu_si512(b), second, 0xF6);  // A | (B ^ C)
+}
+
 // The haystack's bytes from s.first to s.second + s.starts - 1 (the stream of the pair's first
 // byte at every start, and d = second - first bytes on) inside one window of `width` bytes of
 // the haystack: both bytes' masks from one load, each shifted to its own offset. The window
@@ -103,11 +114,14 @@ RARE_PAIR_AVX512 const void *ScanFrom(Search &s, size_t at) {
         const __m512i second = _mm512_set1_epi8(static_cast<char>(second_byte));
         uint64_t mask = 0;
         for (; at + 128 <= starts; at += 128) {  // two blocks a pass, one test
-            const uint64_t low = Block(a + at, b + at, first, second);
-            const uint64_t high = Block(a + at + 64, b + at + 64, first, second);
-            if ((low | high) != 0) {
-                mask = low != 0 ? low : high;
-                at += low != 0 ? 0 : 64;
+            const __m512i low = Misses(a + at, b + at, first, second);
+            const __m512i high = Misses(a + at + 64, b + at + 64, first, second);
+            const __m512i both = _mm512_min_epu8(low, high);
+            if (_mm512_testn_epi8_mask(both, both) != 0) {
+                const auto low_mask = static_cast<uint64_t>(_mm512_testn_epi8_mask(low, low));
+                mask = low_mask != 0 ? low_mask
+                                     : static_cast<uint64_t>(_mm512_testn_epi8_mask(high, high));
+                at += low_mask != 0 ? 0 : 64;
                 break;
             }
         }
