@@ -62,6 +62,9 @@ RARE_PAIR_AVX512 const void *ShortScan(Search &s) {
             _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(s.firstByte)));
         const uint64_t at_second =
             _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(s.secondByte)));
+        // The upper halves cleared before the candidates' calls: gcc's 32-bit code left them
+        // dirty on this path.
+        _mm256_zeroupper();
         return Candidates(s, 0, WindowStarts<uint64_t>(s, 64, at_first, at_second, window)).found;
     }
     if (length <= 32 && s.n >= 32) {
@@ -71,6 +74,7 @@ RARE_PAIR_AVX512 const void *ShortScan(Search &s) {
             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(s.firstByte)))));
         const auto at_second = static_cast<uint32_t>(_mm256_movemask_epi8(
             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(s.secondByte)))));
+        _mm256_zeroupper();
         return Candidates(s, 0, WindowStarts<uint32_t>(s, 32, at_first, at_second, window)).found;
     }
     if (length <= 16 && s.n >= 16) {

@@ -89,22 +89,19 @@ unsigned Equal16(const uint8_t *a, const uint8_t *b) {
 
 }  // namespace
 
-bool NeedleAt(const uint8_t *h, const uint8_t *x, size_t m, size_t *compared) {
+Compared NeedleAt(const uint8_t *h, const uint8_t *x, size_t m) {
     if (m <= 16) {
-        *compared = m;
-        return ShortNeedleAt(h, x, m);
+        return {ShortNeedleAt(h, x, m), m};
     }
     for (size_t k = 0;; k += 16) {
         if (k + 16 > m) {
             k = m - 16;
         }
         if (Equal16(h + k, x + k) != 0xFFFF) {
-            *compared = k + 16;
-            return false;
+            return {false, k + 16};
         }
         if (k + 16 == m) {
-            *compared = m;
-            return true;
+            return {true, m};
         }
     }
 }

@@ -87,13 +87,16 @@ inline bool Begin(Search &s, const void *haystack, size_t n, const void *needle,
     return true;
 }
 
-// The pair of s, its offsets in order: first <= second.
+// The pair of s, its offsets in order: first <= second. (No local whose address is taken: under
+// AddressSanitizer such a local of an inlined function needs a cleanup, and the C programs that
+// link the static library have no C++ runtime for one.)
 inline void TakePair(Search &s) {
-    size_t rarest = 0;
-    size_t next = 0;
-    ChoosePair(s.needle, s.m, &rarest, &next);
-    s.first = rarest < next ? rarest : next;
-    s.second = rarest < next ? next : rarest;
+    ChoosePair(s.needle, s.m, &s.first, &s.second);
+    if (s.first > s.second) {
+        const size_t later = s.first;
+        s.first = s.second;
+        s.second = later;
+    }
     s.firstByte = s.needle[s.first];
     s.secondByte = s.needle[s.second];
 }
@@ -131,11 +134,15 @@ inline uint16_t Load16(const uint8_t *p) {
     return v;
 }
 
-// Whether the m bytes at h are the m bytes at x; *compared gets the bytes compared to tell. Up
-// to 16 bytes: two loads of each text that overlap, the first at its start, the last ending at
-// its last byte (8, 4 or 2 bytes each by m); longer: 16-byte pieces, the last one ending at the
-// last byte. Reads h and x bytes 0 to m - 1 only.
-bool NeedleAt(const uint8_t *h, const uint8_t *x, size_t m, size_t *compared);
+// Whether the m bytes at h are the m bytes at x, and the bytes compared to tell. Up to 16
+// bytes: two loads of each text that overlap, the first at its start, the last ending at its
+// last byte (8, 4 or 2 bytes each by m); longer: 16-byte pieces, the last one ending at the last
+// byte. Reads h and x bytes 0 to m - 1 only.
+struct Compared {
+    bool equal;
+    size_t bytes;
+};
+Compared NeedleAt(const uint8_t *h, const uint8_t *x, size_t m);
 
 inline bool ShortNeedleAt(const uint8_t *h, const uint8_t *x, size_t m) {
     if (m >= 8) {
@@ -157,11 +164,12 @@ const void *TwoWayFrom(const Search &s, size_t from);
 // compares has outgrown the bytes advanced, finishes the search from at + 1 with Two-Way.
 inline Verdict Candidate(Search &s, size_t at) {
     const uint8_t *h = s.hay + at;
-    size_t compared = s.m;
-    if (s.m <= 16 ? ShortNeedleAt(h, s.needle, s.m) : NeedleAt(h, s.needle, s.m, &compared)) {
+    const Compared compared =
+        s.m <= 16 ? Compared{ShortNeedleAt(h, s.needle, s.m), s.m} : NeedleAt(h, s.needle, s.m);
+    if (compared.equal) {
         return {true, h};
     }
-    s.work += compared;
+    s.work += compared.bytes;
     if (s.work > kWorkPerByte * at + kWorkAllowance) {
         return {true, TwoWayFrom(s, at + 1)};
     }
