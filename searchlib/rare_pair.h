@@ -87,16 +87,14 @@ inline bool Begin(Search &s, const void *haystack, size_t n, const void *needle,
     return true;
 }
 
-// The pair of s, its offsets in order: first <= second. (No local whose address is taken: under
-// AddressSanitizer such a local of an inlined function needs a cleanup, and the C programs that
-// link the static library have no C++ runtime for one.)
+// The pair of s, its offsets in order: first <= second. (Chosen into locals, not into s: the
+// search's fields stay in registers.)
 inline void TakePair(Search &s) {
-    ChoosePair(s.needle, s.m, &s.first, &s.second);
-    if (s.first > s.second) {
-        const size_t later = s.first;
-        s.first = s.second;
-        s.second = later;
-    }
+    size_t rarest = 0;
+    size_t next = 0;
+    ChoosePair(s.needle, s.m, &rarest, &next);
+    s.first = rarest < next ? rarest : next;
+    s.second = rarest < next ? next : rarest;
     s.firstByte = s.needle[s.first];
     s.secondByte = s.needle[s.second];
 }
@@ -137,7 +135,9 @@ inline uint16_t Load16(const uint8_t *p) {
 // Whether the m bytes at h are the m bytes at x, and the bytes compared to tell. Up to 16
 // bytes: two loads of each text that overlap, the first at its start, the last ending at its
 // last byte (8, 4 or 2 bytes each by m); longer: 16-byte pieces, the last one ending at the last
-// byte. Reads h and x bytes 0 to m - 1 only.
+// byte. Reads h and x bytes 0 to m - 1 only. Returned, not stored through a pointer: under
+// AddressSanitizer a local whose address is taken in the inlined check of every candidate needs
+// a cleanup, and a C program that links the static library has no C++ runtime for one.
 struct Compared {
     bool equal;
     size_t bytes;
