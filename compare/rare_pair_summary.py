@@ -133,7 +133,7 @@ def main(argv):
               f"{'es' if mode == 'count' else ''}")
         print()
         role_table(run, "MemRarePair", AS_IS, mode)
-    print("#### Its worst whole-text cells against the C library (first match)")
+    print("#### Its worst whole-text cells against the C library (first match and count)")
     print()
     for peer in ["strstr", "memmem"]:
         worst_cells(run, "MemRarePair", peer)
