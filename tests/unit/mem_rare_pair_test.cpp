@@ -70,9 +70,9 @@ struct Case {
 
 // Cases that tell the parts of the scheme apart: the empty needle, a needle as long as the
 // haystack or longer, one byte, the pair's bytes right but the rest wrong, matches in the last
-// block and in the tail, needles of 15, 16, 17 and 32 bytes around the head compare, NUL and
-// high bytes, a rare byte beyond the pair's window, a short haystack whose pair lies late in
-// the needle, a long needle (Two-Way at once).
+// block and in the tail, needles of 15, 16, 17 and 32 bytes around the compare's switch from two
+// overlapping loads to 16-byte pieces, NUL and high bytes, a rare byte beyond the pair's window,
+// a short haystack whose pair lies late in the needle, a long needle (Two-Way at once).
 std::vector<Case> Cases() {
     const auto e = [](std::size_t count) { return std::string(count, 'e'); };
     std::vector<Case> cases = {
