@@ -9,6 +9,8 @@
   pattern of M bytes; the match at the end of the text and no match side by side.
 - searchbed-cases: cycles per call of every contestant on searchbed's three timed cases.
 - hard-cases: cycles per byte on the hard cases.
+- memrarepair-by-role: MemRarePair's cycles over each peer's by pattern role on the real texts
+  (first match; geometric mean over the texts, whole and in windows), where the result has it.
 Needs Debian's python3-matplotlib.
 """
 
@@ -21,6 +23,7 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.ticker import FuncFormatter  # noqa: E402
 
+import rare_pair_summary  # noqa: E402
 import results  # noqa: E402
 
 PLOTS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "plots")
@@ -100,6 +103,8 @@ def grouped_bars(run, workloads, labels, figure, ylabel, title, name, number_for
         return
     contestants = [c for c in run.names()
                    if any(run.cycles(w, c) is not None for w in workloads)]
+    if not contestants:
+        return  # a partial run without these workloads
     fig, ax = plt.subplots(figsize=(max(10, 1.1 * len(contestants)), 5.6))
     width = 0.8 / len(workloads)
     hatches = ["", "//", "..", "xx", "\\\\", "--"]
@@ -124,8 +129,8 @@ def grouped_bars(run, workloads, labels, figure, ylabel, title, name, number_for
     save(fig, name)
 
 
-REAL_SHOWN = ["InstrQV", "strstr", "strstr (SSE2)", "memmem", "string_view::find",
-              "string_view::find (SSE2)", "load_floor"]
+REAL_SHOWN = ["InstrQV", "MemRarePair", "strstr", "strstr (SSE2)", "memmem", "string_view::find",
+              "string_view::find (SSE2)", "memchr::memmem", "hyperscan (prepared)", "load_floor"]
 
 
 def plot_real(run, styles, mode):
@@ -141,18 +146,23 @@ def plot_real(run, styles, mode):
         k = results.real_key(r.workload)
         if k and k[2] not in roles:
             roles.append(k[2])
+    names = run.names()
+    shown = [n for n in REAL_SHOWN if n in names]
+    if not any(results.real_key(r.workload)[3] == mode for r in run.rows
+               if results.real_key(r.workload)):
+        return  # a partial run without this mode
     fig, axes = plt.subplots(len(texts), 1, figsize=(12, 2.6 * len(texts)), sharex=True)
-    width = 0.8 / len(REAL_SHOWN)
+    width = 0.8 / len(shown)
     for ax, text in zip(axes, texts):
         sizes = {results.real_key(r.workload)[1] for r in run.rows
                  if results.real_key(r.workload) and results.real_key(r.workload)[0] == text}
         size = next(s for s in ("full", "1MiB", "64KiB") if s in sizes)
-        for j, name in enumerate(REAL_SHOWN):
+        for j, name in enumerate(shown):
             xs, ys = [], []
             for i, role in enumerate(roles):
                 value = run.cycles(f"real/{text}/{size}/{role}/{mode}", name, per_byte=True)
                 if value is not None:
-                    xs.append(i + (j - (len(REAL_SHOWN) - 1) / 2) * width)
+                    xs.append(i + (j - (len(shown) - 1) / 2) * width)
                     ys.append(value)
             st = styles.get(name, {})
             ax.bar(xs, ys, width, label=name, color=st.get("color"), edgecolor="black",
@@ -173,6 +183,39 @@ def plot_real(run, styles, mode):
     save(fig, f"real-texts-{mode}")
 
 
+def plot_rare_pair(run):
+    names = run.names()
+    peers = [p for p in rare_pair_summary.AS_IS if p in names]
+    if "MemRarePair" not in names or not peers:
+        return
+    roles = rare_pair_summary.roles(run)
+    keys = [k for k in rare_pair_summary.real_keys(run) if k[3] == "first"]
+    fig, ax = plt.subplots(figsize=(13, 5.6))
+    width = 0.8 / len(peers)
+    colours = plt.get_cmap("tab20").colors
+    for j, peer in enumerate(peers):
+        xs, ys = [], []
+        for i, role in enumerate(roles):
+            mean = rare_pair_summary.geomean(
+                [rare_pair_summary.ratio(run, "real/" + "/".join(k), "MemRarePair", peer)
+                 for k in keys if k[2] == role])
+            if mean is not None:
+                xs.append(i + (j - (len(peers) - 1) / 2) * width)
+                ys.append(mean)
+        ax.bar(xs, ys, width, label=rare_pair_summary.SHORT.get(peer, peer),
+               color=colours[j % len(colours)], edgecolor="black", linewidth=0.3)
+    ax.axhline(1, color="black", linewidth=0.8)
+    ax.set_xticks(range(len(roles)))
+    ax.set_xticklabels(roles, rotation=20, ha="right")
+    ax.set_yscale("log")
+    ax.set_ylabel("MemRarePair's cycles / the peer's (below 1: MemRarePair is faster)")
+    ax.set_title("MemRarePair against each peer, real texts, first match, whole and windows "
+                 f"({run.processor()}, {run.date()})")
+    ax.grid(True, axis="y", which="both", alpha=0.3)
+    ax.legend(loc="upper center", bbox_to_anchor=(0.5, -0.2), fontsize=8, ncol=6)
+    save(fig, "memrarepair-by-role")
+
+
 def main(argv):
     path = argv[1] if len(argv) > 1 else results.newest()
     run = results.load(path)
@@ -191,6 +234,7 @@ def main(argv):
     grouped_bars(run, hard, [h.split("/", 1)[1] for h in hard], "cycles_per_byte",
                  "cycles per byte of the searched span, lower is better", "hard cases",
                  "hard-cases", "%.3g")
+    plot_rare_pair(run)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the comparison benchmark and runs it: first with the C library as it is, then with the
-# C library restricted to its SSE2 code (only its searches, InstrQV and the load floor, on
-# searchbed's cases and the real texts), writes the compact table of medians of both, and ends
-# by printing the summary tables of that table (compare/summary.py).
+# C library restricted to its SSE2 code (only its searches, InstrQV, MemRarePair's SSE2 kernel and
+# the load floor, on searchbed's cases and the real texts), writes the compact table of medians
+# of both, and ends by printing the summary tables of that table (compare/summary.py).
 # Installs what is missing first (Debian packages, through tools/install_toolchains.sh) and
 # assembles the real texts (compare/make_texts.sh). The build directory is build-compare unless
 # SEARCHBED_BENCH_BUILD names another; the benchmark runs pinned to one processor
@@ -62,7 +62,7 @@ if [[ $mode == quick ]]; then
     min_time=0.01
     filter='^(searchbed|real/[^/]+/64KiB(-repeated)?|hard)/'
 fi
-sse2_filter="^(searchbed|real)/.*/(InstrQV|load_floor|strstr|memmem|string_view::find)\$"
+sse2_filter="^(searchbed|real)/.*/(MemRarePairSSE2|InstrQV|load_floor|strstr|memmem|string_view::find)\$"
 
 # Runs one pass into the raw JSON file; its console table and context go to a log beside it, and
 # its wrong answers and missing texts are shown. A pass with wrong answers fails the run, after
@@ -86,7 +86,7 @@ echo "pass 2 of 2: the C library restricted to its SSE2 code: GLIBC_TUNABLES=$ss
 # both must match, which Google Benchmark's one filter cannot say: the quick run's SSE2 pass
 # takes its 64 KiB texts by a filter of its own.
 if [[ $mode == quick ]]; then
-    sse2_filter="^(searchbed|real/[^/]+/64KiB(-repeated)?)/.*/(InstrQV|load_floor|strstr|memmem|string_view::find)\$"
+    sse2_filter="^(searchbed|real/[^/]+/64KiB(-repeated)?)/.*/(MemRarePairSSE2|InstrQV|load_floor|strstr|memmem|string_view::find)\$"
 fi
 GLIBC_TUNABLES=$sse2_only run_pass "$build/raw-sse2.json" "$sse2_filter"
 elapsed=$(($(date +%s) - started))

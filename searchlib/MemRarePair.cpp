@@ -2,16 +2,25 @@
 //
 // The filter. Of the needle's first 32 bytes, the two that a fixed table ranks rarest
 // (byte_ranks.h, made by tools/make_byte_ranks.py from texts unrelated to the ones this
-// project searches) are taken at their own offsets i and j. A block of W starts s..s+W-1 is
-// tested with two unaligned loads, of the haystack at s + i and at s + j, each compared with its
-// byte broadcast; the AND of the two compares has a bit for each start where both bytes sit
-// where the needle has them. Where the first two bytes of the needle are common ("th", two
-// spaces), the rarest two are not, so few starts pass.
+// project searches) are taken at their own offsets i <= j. A block of W starts s..s+W-1 is
+// tested with two loads, of the haystack at s + i and at s + j, each compared with its byte
+// broadcast; the AND of the two compares has a bit for each start where both bytes sit where
+// the needle has them. Where the first two bytes of the needle are common ("th", two spaces),
+// the rarest two are not, so few starts pass. The choice costs no branch: keys rank * 256 +
+// offset, their least two by vector minima (rare_pair.cpp).
 //
-// The check. A start that passes is compared with the needle: 16 haystack bytes against the
-// needle padded to 16 under a mask of its bytes when it is shorter and the 16 bytes are the
-// haystack's, else the needle in 16-byte pieces, the last one ending at its last byte, or byte by
-// byte near the haystack's end (rare_pair.cpp).
+// Before the choice. The AVX-512BW kernel tests its first blocks (up to 256 starts) by the
+// needle's first and last bytes, which need no choice, and chooses the pair once those blocks
+// are done or have brought more than 4 false candidates: a common word's first match, often
+// within a few hundred bytes, then costs no more than the loads that find it.
+//
+// The AVX-512BW loop. Two blocks a pass, each as (bytes at s + i XOR first) OR (bytes at s + j
+// XOR second), zero where a start passes (one XOR and one ternary-logic instruction); the least
+// bytes of the two blocks are tested for a zero once, in vector registers.
+//
+// The check. A start that passes is compared with the needle: up to 16 bytes by two loads of
+// each text that overlap (the first at its start, the last ending at its last byte), longer in
+// 16-byte pieces, the last one ending at its last byte (rare_pair.h, rare_pair.cpp).
 //
 // The cost. The bytes compared in checking candidates are counted; once they pass 8 times the
 // bytes advanced plus 1024 (rare_pair.h), the rest of the haystack is searched with Two-Way
@@ -24,14 +33,18 @@
 // generic code that runs on any x86 processor with SSE2. The first call chooses the widest
 // kernel that the processor has and whose register state the operating system saves (CPUID and
 // XGETBV), or the one named by SEARCHLIB_MEMRAREPAIR_KERNEL, and keeps it in a function pointer.
+// The SSE2 and AVX-512BW kernels first test the starts up to where the loads at s + i are
+// aligned, so that from there on each of them reads one cache line.
 //
 // The reads. A block's loads end at most at haystack + (starts - 1) + max(i, j) + W, and the
 // loop runs while a whole block of starts remains, so every load lies inside the n bytes (a
 // match starts at most at n - m, and i, j < m). The last starts are one block laid to end at the
-// last start (its starts already tested are masked off); where the haystack holds fewer starts
-// than a block, the 16-byte blocks of the SSE2 kernel, then a byte at a time. No masked load:
-// it would touch no byte outside, but a hardware watchpoint on such a byte still fires. The
-// needle is read only within its m bytes. Nothing outside either text is read.
+// last start (its starts already tested are masked off). Where the haystack holds fewer starts
+// than a block, the AVX-512BW kernel loads one window of 64, 32 or 16 of its bytes that holds
+// both bytes at every start and shifts each compare's mask to its offset; else the 16-byte blocks
+// of the SSE2 kernel, then a byte at a time. No masked load: it would touch no byte outside, but
+// a hardware watchpoint on such a byte still fires. The needle is read only within its m bytes.
+// Nothing outside either text is read.
 #include <stdlib.h>
 #include <string.h>
 

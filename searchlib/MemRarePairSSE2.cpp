@@ -5,15 +5,6 @@
 
 namespace rare_pair {
 
-const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t m) {
-    Search s;
-    const void *answer = nullptr;
-    if (!Prepare(s, haystack, n, needle, m, &answer)) {
-        return answer;
-    }
-    return ScanFrom16(s, 0);
-}
-
 namespace {
 
 // Bit k: the start k of the block has both bytes of the pair, whose first byte lies at `a` and
@@ -26,6 +17,31 @@ inline uint32_t Block(const uint8_t *a, const uint8_t *b, __m128i first, __m128i
 }
 
 }  // namespace
+
+const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t m) {
+    Search s;
+    const void *answer = nullptr;
+    if (!Prepare(s, haystack, n, needle, m, &answer)) {
+        return answer;
+    }
+    if (s.starts < 32) {
+        return ScanFrom16(s, 0);
+    }
+    // The first block ends where the loads of the pair's first byte reach a 16-byte boundary:
+    // from there on each of them is aligned, one cache line.
+    const uint8_t *const a = s.hay + s.first;
+    const size_t aligned = (0 - reinterpret_cast<uintptr_t>(a)) & 15;
+    if (aligned != 0) {
+        const __m128i first = _mm_set1_epi8(static_cast<char>(s.firstByte));
+        const __m128i second = _mm_set1_epi8(static_cast<char>(s.secondByte));
+        const uint32_t mask = Block(a, s.hay + s.second, first, second) & ((1u << aligned) - 1);
+        const Verdict verdict = Candidates(s, 0, mask);
+        if (verdict.done) {
+            return verdict.found;
+        }
+    }
+    return ScanFrom16(s, aligned);
+}
 
 const void *ScanFrom16(Search &s, size_t at) {
     const uint8_t *const a = s.hay + s.first;

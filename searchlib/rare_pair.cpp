@@ -1,5 +1,6 @@
-// MemRarePair's shared pieces (rare_pair.h): the set-up, the candidate check and its switch to
-// Two-Way, the scalar tail. Generic x86 code with SSE2, the library's baseline.
+// MemRarePair's shared pieces (rare_pair.h) that stay out of line: the compare of a long
+// needle, the switch to Two-Way, the scalar tail. Generic x86 code with SSE2, the library's
+// baseline.
 #include "rare_pair.h"
 
 #include <emmintrin.h>
@@ -10,58 +11,72 @@
 
 namespace rare_pair {
 
-void ChoosePair(const uint8_t *needle, size_t m, size_t *first, size_t *second) {
-    const size_t window = m < kPairWindow ? m : kPairWindow;
-    size_t rarest = 0;
-    for (size_t i = 1; i < window; ++i) {
-        if (kByteRank[needle[i]] < kByteRank[needle[rarest]]) {
-            rarest = i;
-        }
+namespace {
+
+// The ranks of needle bytes from..from + 7 below `window`, byte k of the result the rank of byte
+// from + k; 0xFF for the bytes past the window.
+inline uint64_t RanksOf(const uint8_t *needle, size_t from, size_t window) {
+    const size_t end = window < from + 8 ? window : from + 8;
+    uint64_t ranks = 0;
+    for (size_t i = from; i < end; ++i) {
+        ranks |= static_cast<uint64_t>(kByteRank[needle[i]]) << (8 * (i - from));
     }
-    size_t next = rarest == 0 && window > 1 ? 1 : 0;
-    for (size_t i = 0; i < window; ++i) {
-        if (i != rarest && kByteRank[needle[i]] < kByteRank[needle[next]]) {
-            next = i;
-        }
-    }
-    *first = rarest;
-    *second = next;
+    const size_t known = end > from ? end - from : 0;
+    return known == 8 ? ranks : ranks | (~uint64_t{0} << (8 * known));
 }
 
-bool Prepare(Search &s, const void *haystack, size_t n, const void *needle, size_t m,
-             const void **answer) {
-    const auto *hay = static_cast<const uint8_t *>(haystack);
-    const auto *x = static_cast<const uint8_t *>(needle);
-    if (m == 0) {
-        *answer = haystack;
-        return false;
+// The least 16-bit lane of four vectors whose lanes are keys with the top bit flipped (so that
+// the signed minimum orders them as unsigned).
+inline __m128i LeastLane(__m128i keys) {
+    __m128i least = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    least = _mm_min_epi16(least, _mm_shufflelo_epi16(least, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_shuffle_epi32(_mm_shufflelo_epi16(least, 0), 0);  // lane 0 everywhere
+}
+
+// The lanes of keys equal to those of `least` raised above every key.
+inline __m128i Without(__m128i keys, __m128i least) {
+    const __m128i equal = _mm_cmpeq_epi16(keys, least);
+    return _mm_or_si128(_mm_andnot_si128(equal, keys),
+                        _mm_and_si128(equal, _mm_set1_epi16(0x7FFF)));
+}
+
+}  // namespace
+
+// The keys rank * 256 + offset of the window's bytes, 16 bits each in four vectors, built from
+// the ranks gathered into four 8-byte words (no store of single bytes read back as a vector);
+// the offsets past the window get rank 255 and lose to every byte of the window, whose offsets
+// are lower. The least key and the least after it, each by a tree of minima.
+void ChoosePair(const uint8_t *needle, size_t m, size_t *first, size_t *second) {
+    if (m <= 2) {
+        const bool swap = m == 2 && kByteRank[needle[1]] < kByteRank[needle[0]];
+        *first = swap ? 1 : 0;
+        *second = swap ? 0 : m - 1;
+        return;
     }
-    if (m > n) {
-        *answer = nullptr;
-        return false;
-    }
-    if (m > kLongNeedle) {
-        const size_t at = TwoWayFind(hay, n, x, m);
-        *answer = at == kNotFound ? nullptr : hay + at;
-        return false;
-    }
-    s.hay = hay;
-    s.n = n;
-    s.needle = x;
-    s.m = m;
-    s.starts = n - m + 1;
-    ChoosePair(x, m, &s.first, &s.second);
-    s.firstByte = x[s.first];
-    s.secondByte = x[s.second];
-    s.work = 0;
-    memset(s.head, 0, sizeof s.head);
-    if (m < 16) {
-        memcpy(s.head, x, m);
-        s.headMask = (1u << m) - 1;
-    } else {
-        s.headMask = 0xFFFF;
-    }
-    return true;
+    const size_t window = m < kPairWindow ? m : kPairWindow;
+    const __m128i low = _mm_set_epi64x(static_cast<int64_t>(RanksOf(needle, 8, window)),
+                                       static_cast<int64_t>(RanksOf(needle, 0, window)));
+    const __m128i high = _mm_set_epi64x(static_cast<int64_t>(RanksOf(needle, 24, window)),
+                                        static_cast<int64_t>(RanksOf(needle, 16, window)));
+    const __m128i offsets = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i sixteen = _mm_set1_epi8(16);
+    const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m128i a = _mm_xor_si128(_mm_unpacklo_epi8(offsets, low), flip);
+    const __m128i b = _mm_xor_si128(_mm_unpackhi_epi8(offsets, low), flip);
+    const __m128i c = _mm_xor_si128(_mm_unpacklo_epi8(_mm_add_epi8(offsets, sixteen), high), flip);
+    const __m128i d = _mm_xor_si128(_mm_unpackhi_epi8(_mm_add_epi8(offsets, sixteen), high), flip);
+    // Only the vectors that hold a key of the window take part.
+    const __m128i ab = window > 8 ? _mm_min_epi16(a, b) : a;
+    const __m128i cd = window > 24 ? _mm_min_epi16(c, d) : c;
+    const __m128i least = LeastLane(window > 16 ? _mm_min_epi16(ab, cd) : ab);
+    const __m128i ab_next =
+        window > 8 ? _mm_min_epi16(Without(a, least), Without(b, least)) : Without(a, least);
+    const __m128i cd_next =
+        window > 24 ? _mm_min_epi16(Without(c, least), Without(d, least)) : Without(c, least);
+    const __m128i next = LeastLane(window > 16 ? _mm_min_epi16(ab_next, cd_next) : ab_next);
+    *first = static_cast<size_t>(_mm_cvtsi128_si32(least) & 0xFF);
+    *second = static_cast<size_t>(_mm_cvtsi128_si32(next) & 0xFF);
 }
 
 namespace {
@@ -72,51 +87,28 @@ unsigned Equal16(const uint8_t *a, const uint8_t *b) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(va, vb)));
 }
 
-// Whether the needle lies at `at`; *compared gets the bytes compared to tell.
-bool NeedleAt(const Search &s, size_t at, size_t *compared) {
-    const uint8_t *h = s.hay + at;
-    if (s.m < 16) {
-        if (at + 16 <= s.n) {  // the 16 bytes from at are the haystack's
-            *compared = 16;
-            return (Equal16(h, s.head) & s.headMask) == s.headMask;
-        }
-        size_t k = 0;
-        while (k < s.m && h[k] == s.needle[k]) {
-            ++k;
-        }
-        *compared = k + 1;
-        return k == s.m;
+}  // namespace
+
+Compared NeedleAt(const uint8_t *h, const uint8_t *x, size_t m) {
+    if (m <= 16) {
+        return {ShortNeedleAt(h, x, m), m};
     }
-    // The needle in 16-byte pieces, the last one ending at its last byte.
     for (size_t k = 0;; k += 16) {
-        if (k + 16 > s.m) {
-            k = s.m - 16;
+        if (k + 16 > m) {
+            k = m - 16;
         }
-        if (Equal16(h + k, s.needle + k) != 0xFFFF) {
-            *compared = k + 16;
-            return false;
+        if (Equal16(h + k, x + k) != 0xFFFF) {
+            return {false, k + 16};
         }
-        if (k + 16 == s.m) {
-            *compared = s.m;
-            return true;
+        if (k + 16 == m) {
+            return {true, m};
         }
     }
 }
 
-}  // namespace
-
-Verdict Candidate(Search &s, size_t at) {
-    size_t compared = 0;
-    if (NeedleAt(s, at, &compared)) {
-        return {true, s.hay + at};
-    }
-    s.work += compared;
-    if (s.work > kWorkPerByte * at + kWorkAllowance) {
-        const size_t from = at + 1;
-        const size_t found = TwoWayFind(s.hay + from, s.n - from, s.needle, s.m);
-        return {true, found == kNotFound ? nullptr : s.hay + from + found};
-    }
-    return {false, nullptr};
+const void *TwoWayFrom(const Search &s, size_t from) {
+    const size_t found = TwoWayFind(s.hay + from, s.n - from, s.needle, s.m);
+    return found == kNotFound ? nullptr : s.hay + from + found;
 }
 
 const void *ScalarFrom(Search &s, size_t at) {

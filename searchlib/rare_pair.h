@@ -8,6 +8,10 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
+
+#include "byte_ranks.h"
+#include "two_way.h"
 
 namespace rare_pair {
 
@@ -52,27 +56,125 @@ struct Search {
     size_t second;
     uint8_t firstByte;
     uint8_t secondByte;
-    size_t work;                   // bytes compared in checking candidates so far
-    alignas(16) uint8_t head[16];  // a needle under 16 bytes, padded with zeros
-    uint32_t headMask;             // its bytes' lanes
+    size_t work;  // bytes compared in checking candidates so far
 };
 
-// The two offsets of the rarest bytes of the needle's first kPairWindow, by kByteRank.
+// The two offsets of the rarest bytes of the needle's first kPairWindow, by kByteRank (the lower
+// offset wins a tie; for a one-byte needle both are 0). Defined in rare_pair.cpp.
 void ChoosePair(const uint8_t *needle, size_t m, size_t *first, size_t *second);
 
-// Sets up s for a scan, or answers at once (an empty needle, one longer than the haystack, a
-// long needle, by Two-Way): false with the answer in *answer.
-bool Prepare(Search &s, const void *haystack, size_t n, const void *needle, size_t m,
-             const void **answer);
+// Sets up s for a scan but for its pair, or answers at once (an empty needle, one longer than
+// the haystack, a long needle, by Two-Way): false with the answer in *answer.
+inline bool Begin(Search &s, const void *haystack, size_t n, const void *needle, size_t m,
+                  const void **answer) {
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(needle);
+    if (m == 0 || m > n) {
+        *answer = m == 0 ? haystack : nullptr;
+        return false;
+    }
+    if (m > kLongNeedle) {
+        const size_t at = TwoWayFind(hay, n, x, m);
+        *answer = at == kNotFound ? nullptr : hay + at;
+        return false;
+    }
+    s.hay = hay;
+    s.n = n;
+    s.needle = x;
+    s.m = m;
+    s.starts = n - m + 1;
+    s.work = 0;
+    return true;
+}
+
+// The pair of s, its offsets in order: first <= second. (Chosen into locals, not into s: the
+// search's fields stay in registers.)
+inline void TakePair(Search &s) {
+    size_t rarest = 0;
+    size_t next = 0;
+    ChoosePair(s.needle, s.m, &rarest, &next);
+    s.first = rarest < next ? rarest : next;
+    s.second = rarest < next ? next : rarest;
+    s.firstByte = s.needle[s.first];
+    s.secondByte = s.needle[s.second];
+}
+
+// Begin and TakePair.
+inline bool Prepare(Search &s, const void *haystack, size_t n, const void *needle, size_t m,
+                    const void **answer) {
+    if (!Begin(s, haystack, n, needle, m, answer)) {
+        return false;
+    }
+    TakePair(s);
+    return true;
+}
 
 struct Verdict {
     bool done;  // found is the answer of the whole search
     const void *found;
 };
 
+inline uint64_t Load64(const uint8_t *p) {
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint32_t Load32(const uint8_t *p) {
+    uint32_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint16_t Load16(const uint8_t *p) {
+    uint16_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether the m bytes at h are the m bytes at x, and the bytes compared to tell. Up to 16
+// bytes: two loads of each text that overlap, the first at its start, the last ending at its
+// last byte (8, 4 or 2 bytes each by m); longer: 16-byte pieces, the last one ending at the last
+// byte. Reads h and x bytes 0 to m - 1 only. Returned, not stored through a pointer: under
+// AddressSanitizer a local whose address is taken in the inlined check of every candidate needs
+// a cleanup, and a C program that links the static library has no C++ runtime for one.
+struct Compared {
+    bool equal;
+    size_t bytes;
+};
+Compared NeedleAt(const uint8_t *h, const uint8_t *x, size_t m);
+
+inline bool ShortNeedleAt(const uint8_t *h, const uint8_t *x, size_t m) {
+    if (m >= 8) {
+        return ((Load64(h) ^ Load64(x)) | (Load64(h + m - 8) ^ Load64(x + m - 8))) == 0;
+    }
+    if (m >= 4) {
+        return ((Load32(h) ^ Load32(x)) | (Load32(h + m - 4) ^ Load32(x + m - 4))) == 0;
+    }
+    if (m >= 2) {
+        return ((Load16(h) ^ Load16(x)) | (Load16(h + m - 2) ^ Load16(x + m - 2))) == 0;
+    }
+    return h[0] == x[0];
+}
+
+// The rest of the search from `from` on, by Two-Way.
+const void *TwoWayFrom(const Search &s, size_t from);
+
 // The start `at` passed the pair filter: compares the needle there, and when the work of such
 // compares has outgrown the bytes advanced, finishes the search from at + 1 with Two-Way.
-Verdict Candidate(Search &s, size_t at);
+inline Verdict Candidate(Search &s, size_t at) {
+    const uint8_t *h = s.hay + at;
+    const Compared compared =
+        s.m <= 16 ? Compared{ShortNeedleAt(h, s.needle, s.m), s.m} : NeedleAt(h, s.needle, s.m);
+    if (compared.equal) {
+        return {true, h};
+    }
+    s.work += compared.bytes;
+    if (s.work > kWorkPerByte * at + kWorkAllowance) {
+        return {true, TwoWayFrom(s, at + 1)};
+    }
+    return {false, nullptr};
+}
 
 // Each start of the mask (bit j: the start base + j), lowest first.
 template <typename Mask>

@@ -70,8 +70,9 @@ struct Case {
 
 // Cases that tell the parts of the scheme apart: the empty needle, a needle as long as the
 // haystack or longer, one byte, the pair's bytes right but the rest wrong, matches in the last
-// block and in the tail, needles of 15, 16, 17 and 32 bytes around the head compare, NUL and
-// high bytes, a rare byte beyond the pair's window, a long needle (Two-Way at once).
+// block and in the tail, needles of 15, 16, 17 and 32 bytes around the compare's switch from two
+// overlapping loads to 16-byte pieces, NUL and high bytes, a rare byte beyond the pair's window,
+// a short haystack whose pair lies late in the needle, a long needle (Two-Way at once).
 std::vector<Case> Cases() {
     const auto e = [](std::size_t count) { return std::string(count, 'e'); };
     std::vector<Case> cases = {
@@ -96,6 +97,10 @@ std::vector<Case> Cases() {
         {Join({e(40), "zq", e(30), "!"}), Join({"zq", e(30), "!"})},
         // the pair's window is the first 32 bytes: the rare byte after them is not the filter
         {Join({e(130), "Z"}), Join({e(40), "Z"})},
+        // fewer starts than a block, the pair late in the needle: the one window of the
+        // haystack that holds the pair at every start ends at the haystack's end
+        {Join({e(30), "Zq", e(2)}), Join({e(25), "Zq"})},
+        {Join({e(30), "Zq", e(2)}), Join({e(25), "Zx"})},
         {Join({e(300), "Q", e(299), "q"}), Join({"Q", e(299), "q"})},
         {Join({e(300), "Q", e(299), "Q", e(299), "q"}), Join({"Q", e(299), "q"})},
     };
