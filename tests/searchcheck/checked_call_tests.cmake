@@ -138,9 +138,10 @@ searchcheck_test(speed_phase_checks_before_timing EXIT 1 ONE_FAILURE
     MATCHES "but: ${SEARCHCHECK_TIMED_REGISTER} changed across the call"
             "clobber_register \\(yours\\) +broken call, not timed\n")
 
-# Data kept below the red zone (below the stack pointer on i386), where a signal's frame may land:
-# the checked call that single-steps now and then shows it.
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+# Data kept below the red zone (below the stack pointer on i386 and Win64, which have none), where
+# a signal's frame or an exception's records may land: the checked call that single-steps now and
+# then shows it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT WIN32)
     set(SEARCHCHECK_BELOW "the red zone \\(more than 128 bytes below rsp\\)")
 else()
     set(SEARCHCHECK_BELOW "the stack pointer")
