@@ -1,9 +1,12 @@
 #include "speed.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string_view>
 
 #include "MeasureCycles.h"
@@ -24,13 +27,21 @@ enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3, kSlow = 4 };
 constexpr std::size_t kLongestRealText = 4u << 20;
 // The pattern searched in a real text: this many bytes from three quarters into it.
 constexpr std::size_t kRealPatternLength = 12;
-// Calls per measurement: enough for about this many cycles, within the limits below.
+// Calls per measurement: enough for about this many cycles (about a millisecond and more: a
+// span that a tick of the scheduler or a neighbour's burst disturbs a small part of), within the
+// limits below. A call longer than a measurement is measured alone.
 constexpr uint64_t kCyclesPerMeasurement = 4'000'000;
-constexpr int32_t kFewestCalls = 8;
-constexpr int32_t kMostCalls = 200'000;
-// Rounds of measurements of each contender on each text: the least and the median are shown.
-constexpr std::size_t kRounds = 15;
-constexpr std::size_t kQuickRounds = 7;
+constexpr int32_t kFewestCalls = 1;
+constexpr int32_t kMostCalls = 1'000'000;
+// Rounds of measurements of each contender on each text: the median (the figure) and the least
+// are shown. On a machine shared with other work the least of many rounds is one lucky moment
+// and moves from run to run; the median of many interleaved rounds repeats. Measured back to
+// back, a round of all contenders on a text takes a few milliseconds to a few tens; rounds stop
+// early (after kFewestRounds) once a third of the text's time-out is used, which only a routine
+// near the slow budget on a long text reaches.
+constexpr std::size_t kRounds = 201;
+constexpr std::size_t kQuickRounds = 101;
+constexpr std::size_t kFewestRounds = 5;
 
 struct Contender {
     std::string name;
@@ -142,49 +153,147 @@ TimedCall CallOf(const Contender &c, const routines::Search &s) {
     }
 }
 
-// Calls per measurement, from one call timed on its own.
+// Calls per measurement, from warm calls: one call first (the text's pages and the routine's code
+// brought in, its branches seen once), then batches of twice as many calls until one spans a
+// sixteenth of a measurement. A single cold call, as the first touch of the text, would count
+// its page faults and cache misses and give short texts a fraction of the calls they need.
 int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
-    SerialiseExecution();
-    const uint64_t t0 = ReadTimeStampCounter();
     routines::InvokeAs(c.convention, c.function, s);
-    SerialiseExecution();
-    const uint64_t one = std::max<uint64_t>(ReadTimeStampCounter() - t0, 1);
-    const uint64_t calls = kCyclesPerMeasurement / one;
-    return static_cast<int32_t>(std::clamp<uint64_t>(calls, kFewestCalls, kMostCalls));
+    for (uint64_t calls = 1;; calls *= 2) {
+        SerialiseExecution();
+        const uint64_t t0 = ReadTimeStampCounter();
+        for (uint64_t i = 0; i < calls; ++i) {
+            routines::InvokeAs(c.convention, c.function, s);
+        }
+        SerialiseExecution();
+        const uint64_t took = std::max<uint64_t>(ReadTimeStampCounter() - t0, 1);
+        if (took >= kCyclesPerMeasurement / 16 || calls >= kMostCalls) {
+            return static_cast<int32_t>(std::clamp<uint64_t>(kCyclesPerMeasurement * calls / took,
+                                                             kFewestCalls, kMostCalls));
+        }
+    }
+}
+
+// One measurement: its figure, and the cycles its whole MeasureCycles call took beyond the work
+// of its calls at that figure (the empty loop run, and taken off again; the call's fixed costs).
+struct Sample {
+    uint32_t per_call;
+    uint64_t beyond;
+};
+
+Sample Measure(const TimedCall &call, int32_t calls) {
+    const uint64_t started = ReadTimeStampCounter();
+    const uint32_t per_call = MeasureCycles(call, calls, Settle::BackToBack);
+    const uint64_t took = ReadTimeStampCounter() - started;
+    const uint64_t work = static_cast<uint64_t>(per_call) * static_cast<uint64_t>(calls);
+    return {per_call, took > work ? took - work : 0};
+}
+
+// A measurement is dropped when its call took longer beyond its work than the median of the
+// contender's measurements by more than this share of the work, in percent.
+constexpr uint64_t kDisturbedPercent = 2;
+
+// The figures of the measurements whose empty loop ran undisturbed, sorted. MeasureCycles takes
+// the time of an empty loop off the loop of calls: when the processor is taken away during the
+// empty loop (a vCPU descheduled by its host, an interrupt) the figure comes out too low by that
+// time over the calls, and the whole call took longer beyond its work by twice that time. A delay
+// in the loop of calls itself is real (the figure grows with it) and does not change the time
+// beyond the work. Dropping the first kind keeps the least from being a figure no call ever ran
+// at; at least half of the measurements (those at or below the median) are kept. Rounding the
+// figure to a whole cycle moves the work by up to one cycle per call: allowed for.
+std::vector<uint32_t> Undisturbed(const std::vector<Sample> &taken, int32_t calls) {
+    std::vector<uint64_t> beyond;
+    std::vector<uint32_t> figures;
+    for (const Sample &s : taken) {
+        beyond.push_back(s.beyond);
+        figures.push_back(s.per_call);
+    }
+    const auto median = [](auto values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    const uint64_t work = static_cast<uint64_t>(median(figures)) * static_cast<uint64_t>(calls);
+    const uint64_t allowed =
+        median(beyond) + work * kDisturbedPercent / 100 + static_cast<uint64_t>(calls);
+    std::vector<uint32_t> kept;
+    for (const Sample &s : taken) {
+        if (s.beyond <= allowed) {
+            kept.push_back(s.per_call);
+        }
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+// The mean of the middle half of sorted figures (from the lower to the upper quartile), rounded.
+// The rounds of a run on a shared machine fall in quiet and busy spells; where the two are near
+// half and half, the median of one routine may land in the quiet ones and that of its twin in the
+// busy ones, while this mean moves with the shares, which all contenders measured in the same
+// rounds have alike.
+int64_t MiddleMean(const std::vector<uint32_t> &sorted) {
+    const std::size_t from = sorted.size() / 4;
+    const std::size_t to = sorted.size() - from;
+    uint64_t sum = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        sum += sorted[i];
+    }
+    const uint64_t count = to - from;
+    return static_cast<int64_t>((sum + count / 2) / count);
 }
 
 // Times each contender that timable(c) lets through (it notes the one about to be timed) in
-// rounds: round r measures every one of them once, in turn. Sends each one's least and median
-// as a kCycles report of step first_step + c.
+// rounds on the one laid-out text they all share: each round measures every one of them once, back
+// to back, in an order drawn afresh (from a fixed seed, so runs repeat) whose first is not the
+// previous round's last. So a drift of the machine falls on all of them alike, and none is
+// favoured by always following itself or another: a routine measured right after itself finds
+// its own branch history and its own last reads of the text in place. Sends each one's least and
+// median and the mean of the middle half of its undisturbed measurements, and the rounds
+// measured, as a kCycles report of step first_step + c.
 template <typename Timable>
 void TimeInRounds(const std::vector<Contender> &contenders, const routines::Search &laid,
-                  std::size_t rounds, Timable timable, std::size_t first_step) {
-    std::vector<int32_t> calls(contenders.size(), 0);
-    for (std::size_t c = 0; c < contenders.size(); ++c) {
+                  std::size_t rounds, double budget_seconds, Timable timable,
+                  std::size_t first_step) {
+    const std::size_t n = contenders.size();
+    std::vector<int32_t> calls(n, 0);
+    for (std::size_t c = 0; c < n; ++c) {
         if (timable(c)) {
             calls[c] = CallsPerMeasurement(contenders[c], laid);
         }
     }
-    std::vector<std::vector<uint32_t>> samples(contenders.size());
-    for (std::size_t r = 0; r < rounds; ++r) {
-        for (std::size_t c = 0; c < contenders.size(); ++c) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(budget_seconds);
+    std::vector<std::vector<Sample>> samples(n);
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::minstd_rand draw(1);
+    std::size_t measured = 0;
+    for (; measured < rounds; ++measured) {
+        if (measured >= kFewestRounds && std::chrono::steady_clock::now() > deadline) {
+            break;
+        }
+        const std::size_t last = order.back();
+        do {
+            std::shuffle(order.begin(), order.end(), draw);
+        } while (n > 1 && order.front() == last);
+        for (const std::size_t c : order) {
             if (calls[c] != 0 && timable(c)) {
                 const TimedCall call = CallOf(contenders[c], laid);
-                samples[c].push_back(MeasureCycles(call, calls[c]));
+                samples[c].push_back(Measure(call, calls[c]));
             }
         }
     }
-    for (std::size_t c = 0; c < contenders.size(); ++c) {
-        std::vector<uint32_t> &taken = samples[c];
-        if (taken.empty()) {
+    for (std::size_t c = 0; c < n; ++c) {
+        if (samples[c].empty()) {
             continue;
         }
-        std::sort(taken.begin(), taken.end());
+        const std::vector<uint32_t> taken = Undisturbed(samples[c], calls[c]);
         StepReport report;
         report.step = first_step + c;
         report.code = kCycles;
         report.values[0] = taken.front();
         report.values[1] = taken[taken.size() / 2];
+        report.values[2] = static_cast<int64_t>(measured);
+        report.values[3] = MiddleMean(taken);
         SendStepReport(report);
     }
 }
@@ -221,6 +330,7 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         row.broke.assign(contenders.size(), false);
         row.slow.assign(contenders.size(), false);
         row.median.assign(contenders.size(), std::nullopt);
+        row.middle.assign(contenders.size(), std::nullopt);
         outcome.rows.push_back(std::move(row));
     }
 
@@ -252,7 +362,7 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         }
         if (contender == timing_step) {
             TimeInRounds(
-                contenders, laid, outcome.repeats,
+                contenders, laid, outcome.repeats, TextTimeout(outcome.rows[t].bytes) / 3,
                 [&](std::size_t c) {
                     const SpeedRow &row = outcome.rows[t];
                     const bool timable = timable_here[c] || (row.right[c] && !row.slow[c]);
@@ -352,6 +462,8 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         } else if (report.code == kCycles) {
             row.cycles[c] = static_cast<uint32_t>(report.values[0]);
             row.median[c] = static_cast<uint32_t>(report.values[1]);
+            row.middle[c] = static_cast<uint32_t>(report.values[3]);
+            row.rounds = static_cast<std::size_t>(report.values[2]);
         } else if (report.code == kSlow) {
             row.slow[c] = true;
         } else if (report.code == kBrokenCallReport) {
