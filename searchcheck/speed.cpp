@@ -17,6 +17,7 @@
 #include "mainstr_cases.h"
 #include "model.h"
 #include "placement.h"
+#include "speed_figures.h"
 #include "write_watch.h"
 
 namespace {
@@ -174,71 +175,14 @@ int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
     }
 }
 
-// One measurement: its figure, and the cycles its whole MeasureCycles call took beyond the work
-// of its calls at that figure (the empty loop run, and taken off again; the call's fixed costs).
-struct Sample {
-    uint32_t per_call;
-    uint64_t beyond;
-};
-
+// One measurement back to back with the others, and the cycles its whole MeasureCycles call took
+// beyond the work of its calls at its figure.
 Sample Measure(const TimedCall &call, int32_t calls) {
     const uint64_t started = ReadTimeStampCounter();
     const uint32_t per_call = MeasureCycles(call, calls, Settle::BackToBack);
     const uint64_t took = ReadTimeStampCounter() - started;
     const uint64_t work = static_cast<uint64_t>(per_call) * static_cast<uint64_t>(calls);
     return {per_call, took > work ? took - work : 0};
-}
-
-// A measurement is dropped when its call took longer beyond its work than the median of the
-// contender's measurements by more than this share of the work, in percent.
-constexpr uint64_t kDisturbedPercent = 2;
-
-// The figures of the measurements whose empty loop ran undisturbed, sorted. MeasureCycles takes
-// the time of an empty loop off the loop of calls: when the processor is taken away during the
-// empty loop (a vCPU descheduled by its host, an interrupt) the figure comes out too low by that
-// time over the calls, and the whole call took longer beyond its work by twice that time. A delay
-// in the loop of calls itself is real (the figure grows with it) and does not change the time
-// beyond the work. Dropping the first kind keeps the least from being a figure no call ever ran
-// at; at least half of the measurements (those at or below the median) are kept. Rounding the
-// figure to a whole cycle moves the work by up to one cycle per call: allowed for.
-std::vector<uint32_t> Undisturbed(const std::vector<Sample> &taken, int32_t calls) {
-    std::vector<uint64_t> beyond;
-    std::vector<uint32_t> figures;
-    for (const Sample &s : taken) {
-        beyond.push_back(s.beyond);
-        figures.push_back(s.per_call);
-    }
-    const auto median = [](auto values) {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
-    const uint64_t work = static_cast<uint64_t>(median(figures)) * static_cast<uint64_t>(calls);
-    const uint64_t allowed =
-        median(beyond) + work * kDisturbedPercent / 100 + static_cast<uint64_t>(calls);
-    std::vector<uint32_t> kept;
-    for (const Sample &s : taken) {
-        if (s.beyond <= allowed) {
-            kept.push_back(s.per_call);
-        }
-    }
-    std::sort(kept.begin(), kept.end());
-    return kept;
-}
-
-// The mean of the middle half of sorted figures (from the lower to the upper quartile), rounded.
-// The rounds of a run on a shared machine fall in quiet and busy spells; where the two are near
-// half and half, the median of one routine may land in the quiet ones and that of its twin in the
-// busy ones, while this mean moves with the shares, which all contenders measured in the same
-// rounds have alike.
-int64_t MiddleMean(const std::vector<uint32_t> &sorted) {
-    const std::size_t from = sorted.size() / 4;
-    const std::size_t to = sorted.size() - from;
-    uint64_t sum = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        sum += sorted[i];
-    }
-    const uint64_t count = to - from;
-    return static_cast<int64_t>((sum + count / 2) / count);
 }
 
 // Times each contender that timable(c) lets through (it notes the one about to be timed) in
@@ -286,7 +230,7 @@ void TimeInRounds(const std::vector<Contender> &contenders, const routines::Sear
         if (samples[c].empty()) {
             continue;
         }
-        const std::vector<uint32_t> taken = Undisturbed(samples[c], calls[c]);
+        const std::vector<uint32_t> taken = UndisturbedFigures(samples[c], calls[c]);
         StepReport report;
         report.step = first_step + c;
         report.code = kCycles;
