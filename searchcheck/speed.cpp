@@ -28,20 +28,20 @@ enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3, kSlow = 4 };
 constexpr std::size_t kLongestRealText = 4u << 20;
 // The pattern searched in a real text: this many bytes from three quarters into it.
 constexpr std::size_t kRealPatternLength = 12;
-// Calls per measurement: enough for about this many cycles (about a millisecond and more: a
-// span that a tick of the scheduler or a neighbour's burst disturbs a small part of), within the
-// limits below. A call longer than a measurement is measured alone.
+// Calls per measurement: enough for about this many cycles (about 1.5 ms here: long beside the
+// serialising CPUIDs around it, some 20 000 cycles each in a virtual machine, and short enough
+// for many rounds in a few seconds), within the limits below. A call longer than a measurement
+// is measured alone.
 constexpr uint64_t kCyclesPerMeasurement = 4'000'000;
 constexpr int32_t kFewestCalls = 1;
 constexpr int32_t kMostCalls = 1'000'000;
-// Rounds of measurements of each contender on each text: the median (the figure) and the least
-// are shown. On a machine shared with other work the least of many rounds is one lucky moment
-// and moves from run to run; the median of many interleaved rounds repeats. Measured back to
-// back, a round of all contenders on a text takes a few milliseconds to a few tens; rounds stop
-// early (after kFewestRounds) once a third of the text's time-out is used, which only a routine
-// near the slow budget on a long text reaches.
-constexpr std::size_t kRounds = 201;
-constexpr std::size_t kQuickRounds = 101;
+// Rounds of measurements of each contender on each text (the figures: speed_figures.h). Measured
+// back to back, a round of all contenders on a text takes about ten milliseconds here (a few
+// tens with a slow routine); rounds stop early (after kFewestRounds) once half the text's
+// time-out is used, which a routine near the slow budget, or a machine far busier than this one,
+// reaches. With --quick the texts' halves add up to under 40 seconds.
+constexpr std::size_t kRounds = 401;
+constexpr std::size_t kQuickRounds = 201;
 constexpr std::size_t kFewestRounds = 5;
 
 struct Contender {
@@ -306,7 +306,7 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         }
         if (contender == timing_step) {
             TimeInRounds(
-                contenders, laid, outcome.repeats, TextTimeout(outcome.rows[t].bytes) / 3,
+                contenders, laid, outcome.repeats, TextTimeout(outcome.rows[t].bytes) / 2,
                 [&](std::size_t c) {
                     const SpeedRow &row = outcome.rows[t];
                     const bool timable = timable_here[c] || (row.right[c] && !row.slow[c]);

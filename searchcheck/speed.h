@@ -28,7 +28,7 @@ struct SpeedRow {
     // that a busy spell of the machine slowed, which all contenders share.
     std::vector<std::optional<uint32_t>> middle;
     // Rounds measured on this text: SpeedOutcome::repeats, or fewer where they would have outlasted
-    // a third of the text's time-out (a routine near the slow budget on a long text); 0: none.
+    // half the text's time-out (a routine near the slow budget, a very busy machine); 0: none.
     std::size_t rounds = 0;
     std::vector<bool> right;  // per contender: its result was right
     std::vector<bool> broke;  // per contender: the checked call broke something (yours only)
