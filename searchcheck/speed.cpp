@@ -39,7 +39,7 @@ constexpr int32_t kMostCalls = 1'000'000;
 // back to back, a round of all contenders on a text takes about ten milliseconds here (a few
 // tens with a slow routine); rounds stop early (after kFewestRounds) once half the text's
 // time-out is used, which a routine near the slow budget, or a machine far busier than this one,
-// reaches. With --quick the texts' halves add up to under 40 seconds.
+// reaches. The halves of all texts add up to under 50 seconds (real texts are cut to 4 MiB).
 constexpr std::size_t kRounds = 401;
 constexpr std::size_t kQuickRounds = 201;
 constexpr std::size_t kFewestRounds = 5;
