@@ -201,9 +201,10 @@ DESCRIPTION
         of each text is seen as well, and that exact reach is shown too.
 
     Speed
-        Cycles per call (serialised time-stamp counter, the empty loop taken off, the least of
-        several repeats) on searchbed's three timed cases on Mainstr and on the real texts of
-        the comparison benchmark where they are installed, per byte and as a ratio to the best.
+        Cycles per call (serialised time-stamp counter, the empty loop taken off; the mean of
+        the middle half of many rounds that measure every routine in turn, and the least) on
+        searchbed's three timed cases on Mainstr and on the real texts of the comparison
+        benchmark where they are installed, per byte and as a ratio to the best.
 
     The checked call
         Every call goes through a trampoline of the ABI that puts random values in the

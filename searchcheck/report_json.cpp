@@ -146,6 +146,12 @@ std::string SpeedJson(const SpeedOutcome &speed) {
                   medians.push_back(m ? std::to_string(*m) : "null");
               }
               r.Add("median_cycles", Array(medians, [](const std::string &s) { return s; }));
+              std::vector<std::string> middles;
+              for (const auto &m : row.middle) {
+                  middles.push_back(m ? std::to_string(*m) : "null");
+              }
+              r.Add("middle_mean_cycles", Array(middles, [](const std::string &s) { return s; }));
+              r.Number("rounds", static_cast<long long>(row.rounds));
               const auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
               r.Add("right", Array(row.right, flag));
               r.Add("slow", Array(row.slow, flag));

@@ -190,17 +190,23 @@ std::string ShowReach(const CheckResult &result) {
 std::string ShowSpeed(const CheckResult &result) {
     const SpeedOutcome &speed = *result.speed;
     std::string out = Format(
-        "\nSpeed (cycles per call: serialised time-stamp counter, empty loop taken off, the least "
-        "and the\n  median of %zu rounds, every routine measured once in each round in turn; each "
-        "routine called\n  through one adapter call, the same for all. A difference no larger "
-        "than the spread\n  from least to median is noise)\n",
+        "\nSpeed (cycles per call: serialised time-stamp counter, empty loop taken off; the "
+        "mean of the\n  middle half of %zu rounds, and the least; every routine measured once in "
+        "each round, back to\n  back, in an order drawn afresh; each routine called through one "
+        "adapter call, the same for\n  all. A difference no larger than the spread from least to "
+        "mean is noise)\n",
         speed.repeats);
     for (const SpeedRow &row : speed.rows) {
-        out += Format("  %s, %s looked at\n", row.name.c_str(), Bytes(row.bytes).c_str());
+        const std::string cut = row.rounds != 0 && row.rounds < speed.repeats
+                                    ? Format(", %zu rounds", row.rounds)
+                                    : std::string();
+        out += Format("  %s, %s looked at%s\n", row.name.c_str(), Bytes(row.bytes).c_str(),
+                      cut.c_str());
         uint32_t best = UINT32_MAX;
-        for (const auto &c : row.cycles) {
-            if (c) {
-                best = std::min(best, std::max<uint32_t>(*c, 1));
+        for (std::size_t i = 0; i < row.cycles.size(); ++i) {
+            if (row.cycles[i]) {
+                best =
+                    std::min(best, std::max<uint32_t>(row.middle[i].value_or(*row.cycles[i]), 1));
             }
         }
         for (std::size_t i = 0; i < speed.contenders.size(); ++i) {
@@ -215,13 +221,16 @@ std::string ShowSpeed(const CheckResult &result) {
                 out += Format("    %-22s %s\n", speed.contenders[i].c_str(), why.c_str());
                 continue;
             }
-            const uint32_t median = row.median[i].value_or(*c);
+            // The figure is the middle mean; the least shows how far the rounds spread below it.
+            const uint32_t figure = row.middle[i].value_or(*c);
+            const uint32_t least = std::min(*c, figure);
             out += Format(
-                "    %-22s %10u cycles %8.3f per byte %7.2f x best   median %u (+%.1f %%)\n",
-                speed.contenders[i].c_str(), *c,
-                static_cast<double>(*c) / static_cast<double>(std::max<std::size_t>(row.bytes, 1)),
-                static_cast<double>(std::max<uint32_t>(*c, 1)) / best, median,
-                100.0 * (static_cast<double>(median) - *c) / std::max<uint32_t>(*c, 1));
+                "    %-22s %10u cycles %8.3f per byte %7.2f x best   least %u (-%.1f %%)\n",
+                speed.contenders[i].c_str(), figure,
+                static_cast<double>(figure) /
+                    static_cast<double>(std::max<std::size_t>(row.bytes, 1)),
+                static_cast<double>(std::max<uint32_t>(figure, 1)) / best, least,
+                100.0 * (static_cast<double>(figure) - least) / std::max<uint32_t>(figure, 1));
         }
     }
     if (!speed.missing_texts.empty()) {

@@ -1,9 +1,12 @@
 #include "speed.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string_view>
 
 #include "MeasureCycles.h"
@@ -14,6 +17,7 @@
 #include "mainstr_cases.h"
 #include "model.h"
 #include "placement.h"
+#include "speed_figures.h"
 #include "write_watch.h"
 
 namespace {
@@ -24,13 +28,21 @@ enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3, kSlow = 4 };
 constexpr std::size_t kLongestRealText = 4u << 20;
 // The pattern searched in a real text: this many bytes from three quarters into it.
 constexpr std::size_t kRealPatternLength = 12;
-// Calls per measurement: enough for about this many cycles, within the limits below.
+// Calls per measurement: enough for about this many cycles (about 1.5 ms here: long beside the
+// serialising CPUIDs around it, some 20 000 cycles each in a virtual machine, and short enough
+// for many rounds in a few seconds), within the limits below. A call longer than a measurement
+// is measured alone.
 constexpr uint64_t kCyclesPerMeasurement = 4'000'000;
-constexpr int32_t kFewestCalls = 8;
-constexpr int32_t kMostCalls = 200'000;
-// Rounds of measurements of each contender on each text: the least and the median are shown.
-constexpr std::size_t kRounds = 15;
-constexpr std::size_t kQuickRounds = 7;
+constexpr int32_t kFewestCalls = 1;
+constexpr int32_t kMostCalls = 1'000'000;
+// Rounds of measurements of each contender on each text (the figures: speed_figures.h). Measured
+// back to back, a round of all contenders on a text takes about ten milliseconds here (a few
+// tens with a slow routine); rounds stop early (after kFewestRounds) once half the text's
+// time-out is used, which a routine near the slow budget, or a machine far busier than this one,
+// reaches. The halves of all texts add up to under 50 seconds (real texts are cut to 4 MiB).
+constexpr std::size_t kRounds = 401;
+constexpr std::size_t kQuickRounds = 201;
+constexpr std::size_t kFewestRounds = 5;
 
 struct Contender {
     std::string name;
@@ -142,49 +154,90 @@ TimedCall CallOf(const Contender &c, const routines::Search &s) {
     }
 }
 
-// Calls per measurement, from one call timed on its own.
+// Calls per measurement, from warm calls: one call first (the text's pages and the routine's code
+// brought in, its branches seen once), then batches of twice as many calls until one spans a
+// sixteenth of a measurement. A single cold call, as the first touch of the text, would count
+// its page faults and cache misses and give short texts a fraction of the calls they need.
 int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
-    SerialiseExecution();
-    const uint64_t t0 = ReadTimeStampCounter();
     routines::InvokeAs(c.convention, c.function, s);
-    SerialiseExecution();
-    const uint64_t one = std::max<uint64_t>(ReadTimeStampCounter() - t0, 1);
-    const uint64_t calls = kCyclesPerMeasurement / one;
-    return static_cast<int32_t>(std::clamp<uint64_t>(calls, kFewestCalls, kMostCalls));
+    for (uint64_t calls = 1;; calls *= 2) {
+        SerialiseExecution();
+        const uint64_t t0 = ReadTimeStampCounter();
+        for (uint64_t i = 0; i < calls; ++i) {
+            routines::InvokeAs(c.convention, c.function, s);
+        }
+        SerialiseExecution();
+        const uint64_t took = std::max<uint64_t>(ReadTimeStampCounter() - t0, 1);
+        if (took >= kCyclesPerMeasurement / 16 || calls >= kMostCalls) {
+            return static_cast<int32_t>(std::clamp<uint64_t>(kCyclesPerMeasurement * calls / took,
+                                                             kFewestCalls, kMostCalls));
+        }
+    }
+}
+
+// One measurement back to back with the others, and the cycles its whole MeasureCycles call took
+// beyond the work of its calls at its figure.
+Sample Measure(const TimedCall &call, int32_t calls) {
+    const uint64_t started = ReadTimeStampCounter();
+    const uint32_t per_call = MeasureCycles(call, calls, Settle::BackToBack);
+    const uint64_t took = ReadTimeStampCounter() - started;
+    const uint64_t work = static_cast<uint64_t>(per_call) * static_cast<uint64_t>(calls);
+    return {per_call, took > work ? took - work : 0};
 }
 
 // Times each contender that timable(c) lets through (it notes the one about to be timed) in
-// rounds: round r measures every one of them once, in turn. Sends each one's least and median
-// as a kCycles report of step first_step + c.
+// rounds on the one laid-out text they all share: each round measures every one of them once, back
+// to back, in an order drawn afresh (from a fixed seed, so runs repeat) whose first is not the
+// previous round's last. So a drift of the machine falls on all of them alike, and none is
+// favoured by always following itself or another: a routine measured right after itself finds
+// its own branch history and its own last reads of the text in place. Sends each one's least and
+// median and the mean of the middle half of its undisturbed measurements, and the rounds
+// measured, as a kCycles report of step first_step + c.
 template <typename Timable>
 void TimeInRounds(const std::vector<Contender> &contenders, const routines::Search &laid,
-                  std::size_t rounds, Timable timable, std::size_t first_step) {
-    std::vector<int32_t> calls(contenders.size(), 0);
-    for (std::size_t c = 0; c < contenders.size(); ++c) {
+                  std::size_t rounds, double budget_seconds, Timable timable,
+                  std::size_t first_step) {
+    const std::size_t n = contenders.size();
+    std::vector<int32_t> calls(n, 0);
+    for (std::size_t c = 0; c < n; ++c) {
         if (timable(c)) {
             calls[c] = CallsPerMeasurement(contenders[c], laid);
         }
     }
-    std::vector<std::vector<uint32_t>> samples(contenders.size());
-    for (std::size_t r = 0; r < rounds; ++r) {
-        for (std::size_t c = 0; c < contenders.size(); ++c) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(budget_seconds);
+    std::vector<std::vector<Sample>> samples(n);
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::minstd_rand draw(1);
+    std::size_t measured = 0;
+    for (; measured < rounds; ++measured) {
+        if (measured >= kFewestRounds && std::chrono::steady_clock::now() > deadline) {
+            break;
+        }
+        const std::size_t last = order.back();
+        do {
+            std::shuffle(order.begin(), order.end(), draw);
+        } while (n > 1 && order.front() == last);
+        for (const std::size_t c : order) {
             if (calls[c] != 0 && timable(c)) {
                 const TimedCall call = CallOf(contenders[c], laid);
-                samples[c].push_back(MeasureCycles(call, calls[c]));
+                samples[c].push_back(Measure(call, calls[c]));
             }
         }
     }
-    for (std::size_t c = 0; c < contenders.size(); ++c) {
-        std::vector<uint32_t> &taken = samples[c];
-        if (taken.empty()) {
+    for (std::size_t c = 0; c < n; ++c) {
+        if (samples[c].empty()) {
             continue;
         }
-        std::sort(taken.begin(), taken.end());
+        const std::vector<uint32_t> taken = UndisturbedFigures(samples[c], calls[c]);
         StepReport report;
         report.step = first_step + c;
         report.code = kCycles;
         report.values[0] = taken.front();
         report.values[1] = taken[taken.size() / 2];
+        report.values[2] = static_cast<int64_t>(measured);
+        report.values[3] = MiddleMean(taken);
         SendStepReport(report);
     }
 }
@@ -221,6 +274,7 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         row.broke.assign(contenders.size(), false);
         row.slow.assign(contenders.size(), false);
         row.median.assign(contenders.size(), std::nullopt);
+        row.middle.assign(contenders.size(), std::nullopt);
         outcome.rows.push_back(std::move(row));
     }
 
@@ -252,7 +306,7 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         }
         if (contender == timing_step) {
             TimeInRounds(
-                contenders, laid, outcome.repeats,
+                contenders, laid, outcome.repeats, TextTimeout(outcome.rows[t].bytes) / 2,
                 [&](std::size_t c) {
                     const SpeedRow &row = outcome.rows[t];
                     const bool timable = timable_here[c] || (row.right[c] && !row.slow[c]);
@@ -352,6 +406,8 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         } else if (report.code == kCycles) {
             row.cycles[c] = static_cast<uint32_t>(report.values[0]);
             row.median[c] = static_cast<uint32_t>(report.values[1]);
+            row.middle[c] = static_cast<uint32_t>(report.values[3]);
+            row.rounds = static_cast<std::size_t>(report.values[2]);
         } else if (report.code == kSlow) {
             row.slow[c] = true;
         } else if (report.code == kBrokenCallReport) {

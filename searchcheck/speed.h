@@ -20,9 +20,17 @@
 struct SpeedRow {
     std::string name;
     std::size_t bytes = 0;  // bytes a search must look at: up to the match's end, or the source
-    std::vector<std::optional<uint32_t>> cycles;  // per contender; none: not timed or wrong
+    // Per contender: the least of its rounds; none: not timed or wrong.
+    std::vector<std::optional<uint32_t>> cycles;
     std::vector<std::optional<uint32_t>> median;  // per contender: the median of its rounds
-    std::vector<bool> right;                      // per contender: its result was right
+    // Per contender: the mean of the middle half of its rounds (those from the lower to the upper
+    // quartile), the figure shown. Unlike the median it moves smoothly with the share of rounds
+    // that a busy spell of the machine slowed, which all contenders share.
+    std::vector<std::optional<uint32_t>> middle;
+    // Rounds measured on this text: SpeedOutcome::repeats, or fewer where they would have outlasted
+    // half the text's time-out (a routine near the slow budget, a very busy machine); 0: none.
+    std::size_t rounds = 0;
+    std::vector<bool> right;  // per contender: its result was right
     std::vector<bool> broke;  // per contender: the checked call broke something (yours only)
     // Per contender: its checking call went over the text's budget (SlowBudgetCycles) or did not
     // end in the text's time-out; right or not, it was not timed further.

@@ -23,8 +23,10 @@ namespace {
 constexpr uint32_t kSettleMilliseconds = 50;
 
 template <typename Result, typename... Args>
-uint32_t TimeCalls(Result (*routine)(Args...), int32_t loop_count, Args... args) {
-    PlatformSleep(kSettleMilliseconds);
+uint32_t TimeCalls(Result (*routine)(Args...), int32_t loop_count, Settle settle, Args... args) {
+    if (settle == Settle::Pause) {
+        PlatformSleep(kSettleMilliseconds);
+    }
     volatile int32_t count = loop_count;  // in memory for the whole timing
     volatile int32_t counter;             // the one counter of both loops
     Result (*volatile target)(Args...) = routine;
@@ -59,11 +61,11 @@ uint32_t TimeCalls(Result (*routine)(Args...), int32_t loop_count, Args... args)
 
 }  // namespace
 
-uint32_t MeasureCycles(const TimedCall &call, int32_t loop_count) {
+uint32_t MeasureCycles(const TimedCall &call, int32_t loop_count, Settle settle) {
     return std::visit(
-        [loop_count](const auto &fixed) {
+        [loop_count, settle](const auto &fixed) {
             return std::apply(
-                [&](auto... args) { return TimeCalls(fixed.routine, loop_count, args...); },
+                [&](auto... args) { return TimeCalls(fixed.routine, loop_count, settle, args...); },
                 fixed.args);
         },
         call);

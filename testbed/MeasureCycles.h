@@ -42,15 +42,20 @@ using TimedCall =
     std::variant<FixedCallOf<routines::BMFunction>, FixedCallOf<routines::BMRavDBFunction>,
                  FixedCallOf<routines::InStringFunction>, FixedCallOf<routines::InstrQVFunction>>;
 
-// Sleeps 50 ms, raises the process priority above the caller's and keeps the thread on its
-// processor (PlatformBeginTiming), then with the serialised time-stamp counter times an empty loop
-// of loop_count passes and a loop of loop_count calls of the routine, built alike (the counter in
-// memory, decremented and tested for zero, each body starting on a 16-byte code boundary), puts
-// priority and processor back as they were and returns the low 32 bits of (loop time - empty-loop
-// time) / loop_count, rounded by DivideRoundingToEven. Every call is made, through a pointer the
-// compiler cannot see through, with its arguments passed anew; its result is dropped. loop_count
-// must be at least 1.
-uint32_t MeasureCycles(const TimedCall &call, int32_t loop_count);
+// Whether MeasureCycles pauses before it times: Pause for a measurement made on its own, BackToBack
+// for one of a series that the caller makes without a break, where a pause before each would let
+// the processor idle (its clock slow down, its caches go to other work) between them.
+enum class Settle : uint8_t { Pause, BackToBack };
+
+// Sleeps 50 ms (unless settle is BackToBack), raises the process priority above the caller's and
+// keeps the thread on its processor (PlatformBeginTiming), then with the serialised time-stamp
+// counter times an empty loop of loop_count passes and a loop of loop_count calls of the routine,
+// built alike (the counter in memory, decremented and tested for zero, each body starting on a
+// 16-byte code boundary), puts priority and processor back as they were and returns the low 32 bits
+// of (loop time - empty-loop time) / loop_count, rounded by DivideRoundingToEven. Every call is
+// made, through a pointer the compiler cannot see through, with its arguments passed anew; its
+// result is dropped. loop_count must be at least 1.
+uint32_t MeasureCycles(const TimedCall &call, int32_t loop_count, Settle settle = Settle::Pause);
 
 // elapsed / divisor rounded to the nearest integer, a tie to the even one, computed exactly in
 // integer arithmetic (the effect of an x87 division in its default rounding mode, with no

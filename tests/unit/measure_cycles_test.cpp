@@ -86,15 +86,20 @@ TEST(MeasureCycles, CallsTheRoutineNTimesWithItsArguments) {
         {Call(RecordInstrQV, 1, kSource, kPattern, 7), {1, {1, 7, 0}, {kSource, kPattern}}},
     };
     constexpr int32_t kLoopCount = 3;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        g_seen = {};
-        MeasureCycles(cases[i].call, kLoopCount);
-        EXPECT_EQ(g_seen.calls, kLoopCount) << "signature " << i;
-        for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(g_seen.numbers[k], cases[i].expected.numbers[k]) << "signature " << i;
+    for (const Settle settle : {Settle::Pause, Settle::BackToBack}) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            g_seen = {};
+            MeasureCycles(cases[i].call, kLoopCount, settle);
+            const auto where = ::testing::Message()
+                               << "signature " << i
+                               << (settle == Settle::Pause ? "" : ", back to back");
+            EXPECT_EQ(g_seen.calls, kLoopCount) << where;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(g_seen.numbers[k], cases[i].expected.numbers[k]) << where;
+            }
+            EXPECT_EQ(g_seen.texts[0], cases[i].expected.texts[0]) << where;
+            EXPECT_EQ(g_seen.texts[1], cases[i].expected.texts[1]) << where;
         }
-        EXPECT_EQ(g_seen.texts[0], cases[i].expected.texts[0]) << "signature " << i;
-        EXPECT_EQ(g_seen.texts[1], cases[i].expected.texts[1]) << "signature " << i;
     }
 }
 
