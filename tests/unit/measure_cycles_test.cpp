@@ -122,9 +122,9 @@ int32_t Measure(uint32_t (*routine)(int32_t, const char *, const char *, int32_t
 }
 
 TEST(MeasureCycles, ACallThatDoesNothingCostsAlmostNothing) {
-    // The lowest of a few measurements: a disturbed one only ever comes out larger. The empty
-    // loop is taken off, so what is left is a call and a return; a count that wrapped below zero
-    // would show as a huge one.
+    // The lowest of a few measurements: a disturbed call loop comes out larger (a disturbed empty
+    // loop, taken off, smaller, by its delay spread over the 200000 calls). What is left is a
+    // call and a return; a count that wrapped below zero would show as a huge one.
     int32_t lowest = INT32_MAX;
     for (int run = 0; run < 3; ++run) {
         const int32_t cycles = Measure(DoNothing, 200000);
