@@ -26,7 +26,9 @@ class StallWatch {
               std::chrono::duration<double>(run.timeout_seconds))) {}
 
     // Called now and then: hands the progress to the run; true when one step has gone on for
-    // longer than the time-out.
+    // longer than the time-out, or the child or worker has not begun its first step within
+    // kStartAllowance. Its start is not a step's time: a Windows worker is a new process that
+    // replays the runs before its own, and under Wine on a busy machine that can take seconds.
     bool Stalled() {
         if (run_.on_progress) {
             run_.on_progress(static_cast<std::size_t>(counters_.step.load()));
@@ -37,11 +39,12 @@ class StallWatch {
             changed_ = Clock::now();
             return false;
         }
-        return Clock::now() - changed_ > timeout_;
+        return Clock::now() - changed_ > (seen_stamp_ == 0 ? kStartAllowance : timeout_);
     }
 
   private:
     using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::seconds kStartAllowance{60};
     const StepCounters &counters_;
     const IsolatedRun &run_;
     Clock::duration timeout_;
