@@ -27,15 +27,16 @@
 #include <string>
 #include <vector>
 
+#include "exception_signal.h"
 #include "fault_signals.h"
 #include "isolation.h"
+#include "self_process.h"
 #include "step_counters.h"
 
 namespace {
 
 constexpr uint32_t kDoneCode = 0xFFFFFFFFu;
 constexpr uint32_t kRestartCode = 0xFFFFFFFEu;  // the worker ends early; go on from the next step
-constexpr const wchar_t *kWorkerVariable = L"SEARCHCHECK_WORKER";
 
 // What the environment tells a worker.
 struct WorkerOrder {
@@ -45,11 +46,10 @@ struct WorkerOrder {
 
 WorkerOrder ReadWorkerOrder() {
     WorkerOrder order;
-    wchar_t text[160];
-    const DWORD length = GetEnvironmentVariableW(kWorkerVariable, text, 160);
-    if (length > 0 && length < 160 &&
-        std::swscanf(text, L"%llu %llu %llu %llu %llu", &order.run, &order.first, &order.pipe,
-                     &order.history, &order.mapping) == 5) {
+    const std::wstring text = SelfOrder(kWorkerVariable);
+    if (!text.empty() &&
+        std::swscanf(text.c_str(), L"%llu %llu %llu %llu %llu", &order.run, &order.first,
+                     &order.pipe, &order.history, &order.mapping) == 5) {
         order.worker = true;
     }
     return order;
@@ -63,10 +63,6 @@ struct HistoryEvent {
     StepReport report;  // Report: the report; Lost: step, code (LostHow), signal; End: values
 };
 std::vector<HistoryEvent> g_history;  // the checker's: every event of every run so far
-
-HANDLE AsHandle(unsigned long long value) {
-    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
-}
 
 // In a worker: the history of the runs before its own, read whole from the pipe.
 std::vector<HistoryEvent> ReadHistory(HANDLE pipe) {
@@ -127,31 +123,6 @@ volatile int g_stack_overflow = 0;
 void *g_step_jump[5];
 alignas(16) char g_recovery_stack[1 << 16];
 
-int SignalOfException(DWORD code) {
-    switch (code) {
-        case EXCEPTION_ACCESS_VIOLATION:
-        case EXCEPTION_STACK_OVERFLOW:
-        case EXCEPTION_GUARD_PAGE:
-        case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return SIGSEGV;
-        case EXCEPTION_IN_PAGE_ERROR:
-        case EXCEPTION_DATATYPE_MISALIGNMENT: return SIGBUS;
-        case EXCEPTION_ILLEGAL_INSTRUCTION:
-        case EXCEPTION_PRIV_INSTRUCTION: return SIGILL;
-        case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        case EXCEPTION_INT_OVERFLOW:
-        case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-        case EXCEPTION_FLT_INVALID_OPERATION:
-        case EXCEPTION_FLT_OVERFLOW:
-        case EXCEPTION_FLT_UNDERFLOW:
-        case EXCEPTION_FLT_INEXACT_RESULT:
-        case EXCEPTION_FLT_DENORMAL_OPERAND:
-        case EXCEPTION_FLT_STACK_CHECK: return SIGFPE;
-        case EXCEPTION_BREAKPOINT:
-        case EXCEPTION_SINGLE_STEP: return SIGTRAP;
-        default: return 0;  // not a fault (a C++ exception, a debug message): not ours
-    }
-}
-
 // Reached by the exception handler's resumption, on the recovery stack.
 [[noreturn]] void BackToStepLoop() {
     __builtin_longjmp(g_step_jump, 1);
@@ -210,10 +181,9 @@ __attribute__((noinline)) void RunOneStep() {
 }
 
 [[noreturn]] void WorkerLoop(const IsolatedRun &run, const WorkerOrder &order) {
-    g_report_pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(order.pipe));
-    auto *shared = static_cast<StepCounters *>(
-        MapViewOfFile(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(order.mapping)),
-                      FILE_MAP_ALL_ACCESS, 0, 0, sizeof(StepCounters)));
+    g_report_pipe = NumberedHandle(order.pipe);
+    auto *shared = static_cast<StepCounters *>(MapViewOfFile(
+        NumberedHandle(order.mapping), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(StepCounters)));
     if (shared == nullptr) {
         ExitProcess(3);
     }
@@ -285,55 +255,20 @@ bool ReadPipe(HANDLE pipe, std::string *pending, bool drain) {
     std::exit(2);
 }
 
-unsigned long long Number(HANDLE handle) {
-    return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(handle));
-}
-
 // Starts the worker for run number `run_index` from step `first`, with the report pipe's write
 // end, the history pipe's read end and the mapping; its standard streams are NUL.
 HANDLE StartWorker(std::size_t run_index, std::size_t first, HANDLE pipe, HANDLE history,
                    HANDLE mapping) {
     wchar_t order[160];
-    std::swprintf(
-        order, 160, L"%llu %llu %llu %llu %llu", static_cast<unsigned long long>(run_index),
-        static_cast<unsigned long long>(first), Number(pipe), Number(history), Number(mapping));
-    wchar_t program[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
-    if (length == 0 || length >= MAX_PATH * 4) {
-        Fail("GetModuleFileNameW");
-    }
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE null_device =
-        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    &inherited, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = null_device;
-    startup.hStdOutput = null_device;
-    startup.hStdError = null_device;
-    std::wstring command_line = GetCommandLineW();
-    PROCESS_INFORMATION process{};
-    SetEnvironmentVariableW(kWorkerVariable, order);
-    const BOOL started = CreateProcessW(program, command_line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableW(kWorkerVariable, nullptr);
-    CloseHandle(null_device);
-    if (started == 0) {
+    std::swprintf(order, 160, L"%llu %llu %llu %llu %llu",
+                  static_cast<unsigned long long>(run_index),
+                  static_cast<unsigned long long>(first), HandleNumber(pipe), HandleNumber(history),
+                  HandleNumber(mapping));
+    HANDLE worker = StartSelf(kWorkerVariable, order, nullptr);
+    if (worker == nullptr) {
         Fail("CreateProcessW");
     }
-    CloseHandle(process.hThread);
-    return process.hProcess;
-}
-
-// The fault kind a worker that died of an exception died of, 0 when it exited of itself.
-int SignalOfExit(DWORD code) {
-    if (code == 0xC0000000u + 0x13Au) {  // STATUS_CONTROL_C_EXIT
-        return SIGKILL;
-    }
-    return (code & 0xF0000000u) == 0xC0000000u || (code & 0xF0000000u) == 0x80000000u
-               ? SignalOfException(code)
-               : 0;
+    return worker;
 }
 
 }  // namespace
@@ -356,7 +291,7 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
     const std::size_t run_index = g_runs_begun++;
     IsolatedRunEnd end;
     if (order.worker) {
-        static const std::vector<HistoryEvent> history = ReadHistory(AsHandle(order.history));
+        static const std::vector<HistoryEvent> history = ReadHistory(NumberedHandle(order.history));
         if (run_index == order.run) {
             WorkerLoop(run, order);
         }
