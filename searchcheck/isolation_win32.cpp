@@ -15,7 +15,9 @@
 // worker goes on from the step after it.
 //
 // Faults are reported with the POSIX signal numbers of their kinds (an access violation is
-// SIGSEGV), so that the checker's reports read as on Linux.
+// SIGSEGV), so that the checker's reports read as on Linux. A worker that runs out of memory
+// (std::bad_alloc) says so before it ends, and the checker then runs out of memory as well: the
+// routine did nothing wrong, and the run cannot go on as it should.
 #include <malloc.h>
 #include <windows.h>
 
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,7 @@ namespace {
 
 constexpr uint32_t kDoneCode = 0xFFFFFFFFu;
 constexpr uint32_t kRestartCode = 0xFFFFFFFEu;  // the worker ends early; go on from the next step
+constexpr uint32_t kOutOfMemoryCode = 0xFFFFFFFDu;
 
 // What the environment tells a worker.
 struct WorkerOrder {
@@ -189,36 +193,48 @@ __attribute__((noinline)) void RunOneStep() {
     }
     AddVectoredExceptionHandler(1, OnException);
     g_run = &run;
-    for (std::size_t step = static_cast<std::size_t>(order.first); step < run.count; ++step) {
-        shared->step.store(step);
-        shared->stamp.fetch_add(1);
-        g_step = step;
-        RunOneStep();
-        // The overflow took the stack's guard page: put it back, or end the worker when that
-        // cannot be done, since a second overflow would then end it with no report.
-        if (g_stack_overflow) {
-            g_stack_overflow = 0;
-            if (_resetstkoflw() == 0) {
-                SendCode(kRestartCode);
-                ExitProcess(0);
+    try {
+        for (std::size_t step = static_cast<std::size_t>(order.first); step < run.count; ++step) {
+            shared->step.store(step);
+            shared->stamp.fetch_add(1);
+            g_step = step;
+            RunOneStep();
+            // The overflow took the stack's guard page: put it back, or end the worker when that
+            // cannot be done, since a second overflow would then end it with no report.
+            if (g_stack_overflow) {
+                g_stack_overflow = 0;
+                if (_resetstkoflw() == 0) {
+                    SendCode(kRestartCode);
+                    ExitProcess(0);
+                }
             }
         }
+    } catch (const std::bad_alloc &) {
+        g_in_step = 0;
+        SendCode(kOutOfMemoryCode);
+        ExitProcess(0);
     }
     SendCode(kDoneCode);
     ExitProcess(0);
 }
 
-// Hands the whole reports in pending to the run; sets *done or *restart at the worker's last.
-void HandReports(std::string *pending, const IsolatedRun &run, std::size_t run_index, bool *done,
-                 bool *restart) {
+// How the worker's reports ended its run of steps: not yet, all steps done, ended early to go on
+// in a new worker, or out of memory.
+enum class WorkerSays : uint8_t { Running, Done, Restart, OutOfMemory };
+
+// Hands the whole reports in pending to the run; sets *says at the worker's last.
+void HandReports(std::string *pending, const IsolatedRun &run, std::size_t run_index,
+                 WorkerSays *says) {
     std::size_t at = 0;
     for (; at + sizeof(StepReport) <= pending->size(); at += sizeof(StepReport)) {
         StepReport report;
         std::memcpy(&report, pending->data() + at, sizeof report);
         if (report.code == kDoneCode) {
-            *done = true;
+            *says = WorkerSays::Done;
         } else if (report.code == kRestartCode) {
-            *restart = true;
+            *says = WorkerSays::Restart;
+        } else if (report.code == kOutOfMemoryCode) {
+            *says = WorkerSays::OutOfMemory;
         } else {
             Record(run_index, EventKind::Report, report);
             if (run.on_report) {
@@ -348,12 +364,13 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         CloseHandle(history_write);
 
         std::string pending;
-        bool done = false, restart = false, timed_out = false;
+        WorkerSays says = WorkerSays::Running;
+        bool timed_out = false;
         StallWatch watch(*shared, run);
         for (;;) {
             const bool ended = WaitForSingleObject(worker, 20) == WAIT_OBJECT_0;
             const bool open = ReadPipe(read_end, &pending, ended);
-            HandReports(&pending, run, run_index, &done, &restart);
+            HandReports(&pending, run, run_index, &says);
             if (ended || !open) {
                 break;
             }
@@ -362,7 +379,7 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
                 timed_out = true;
                 WaitForSingleObject(worker, INFINITE);
                 ReadPipe(read_end, &pending, true);
-                HandReports(&pending, run, run_index, &done, &restart);
+                HandReports(&pending, run, run_index, &says);
                 break;
             }
         }
@@ -371,12 +388,17 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         GetExitCodeProcess(worker, &exit_code);
         CloseHandle(worker);
         CloseHandle(read_end);
-        if (done) {
+        if (says == WorkerSays::OutOfMemory) {
+            UnmapViewOfFile(shared);
+            CloseHandle(mapping);
+            throw std::bad_alloc();
+        }
+        if (says == WorkerSays::Done) {
             break;
         }
         const auto step = static_cast<std::size_t>(shared->step.load());
         first = step + 1;
-        if (restart && !timed_out) {
+        if (says == WorkerSays::Restart && !timed_out) {
             continue;
         }
         StepReport lost;
