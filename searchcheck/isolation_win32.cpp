@@ -15,7 +15,9 @@
 // worker goes on from the step after it.
 //
 // Faults are reported with the POSIX signal numbers of their kinds (an access violation is
-// SIGSEGV), so that the checker's reports read as on Linux.
+// SIGSEGV), so that the checker's reports read as on Linux. A worker that runs out of memory
+// (std::bad_alloc) says so before it ends, and the checker then runs out of memory as well: the
+// routine did nothing wrong, and the run cannot go on as it should.
 #include <malloc.h>
 #include <windows.h>
 
@@ -24,18 +26,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "exception_signal.h"
 #include "fault_signals.h"
 #include "isolation.h"
+#include "self_process.h"
 #include "step_counters.h"
 
 namespace {
 
 constexpr uint32_t kDoneCode = 0xFFFFFFFFu;
 constexpr uint32_t kRestartCode = 0xFFFFFFFEu;  // the worker ends early; go on from the next step
-constexpr const wchar_t *kWorkerVariable = L"SEARCHCHECK_WORKER";
+constexpr uint32_t kOutOfMemoryCode = 0xFFFFFFFDu;
 
 // What the environment tells a worker.
 struct WorkerOrder {
@@ -45,11 +50,10 @@ struct WorkerOrder {
 
 WorkerOrder ReadWorkerOrder() {
     WorkerOrder order;
-    wchar_t text[160];
-    const DWORD length = GetEnvironmentVariableW(kWorkerVariable, text, 160);
-    if (length > 0 && length < 160 &&
-        std::swscanf(text, L"%llu %llu %llu %llu %llu", &order.run, &order.first, &order.pipe,
-                     &order.history, &order.mapping) == 5) {
+    const std::wstring text = SelfOrder(kWorkerVariable);
+    if (!text.empty() &&
+        std::swscanf(text.c_str(), L"%llu %llu %llu %llu %llu", &order.run, &order.first,
+                     &order.pipe, &order.history, &order.mapping) == 5) {
         order.worker = true;
     }
     return order;
@@ -63,10 +67,6 @@ struct HistoryEvent {
     StepReport report;  // Report: the report; Lost: step, code (LostHow), signal; End: values
 };
 std::vector<HistoryEvent> g_history;  // the checker's: every event of every run so far
-
-HANDLE AsHandle(unsigned long long value) {
-    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
-}
 
 // In a worker: the history of the runs before its own, read whole from the pipe.
 std::vector<HistoryEvent> ReadHistory(HANDLE pipe) {
@@ -127,31 +127,6 @@ volatile int g_stack_overflow = 0;
 void *g_step_jump[5];
 alignas(16) char g_recovery_stack[1 << 16];
 
-int SignalOfException(DWORD code) {
-    switch (code) {
-        case EXCEPTION_ACCESS_VIOLATION:
-        case EXCEPTION_STACK_OVERFLOW:
-        case EXCEPTION_GUARD_PAGE:
-        case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return SIGSEGV;
-        case EXCEPTION_IN_PAGE_ERROR:
-        case EXCEPTION_DATATYPE_MISALIGNMENT: return SIGBUS;
-        case EXCEPTION_ILLEGAL_INSTRUCTION:
-        case EXCEPTION_PRIV_INSTRUCTION: return SIGILL;
-        case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        case EXCEPTION_INT_OVERFLOW:
-        case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-        case EXCEPTION_FLT_INVALID_OPERATION:
-        case EXCEPTION_FLT_OVERFLOW:
-        case EXCEPTION_FLT_UNDERFLOW:
-        case EXCEPTION_FLT_INEXACT_RESULT:
-        case EXCEPTION_FLT_DENORMAL_OPERAND:
-        case EXCEPTION_FLT_STACK_CHECK: return SIGFPE;
-        case EXCEPTION_BREAKPOINT:
-        case EXCEPTION_SINGLE_STEP: return SIGTRAP;
-        default: return 0;  // not a fault (a C++ exception, a debug message): not ours
-    }
-}
-
 // Reached by the exception handler's resumption, on the recovery stack.
 [[noreturn]] void BackToStepLoop() {
     __builtin_longjmp(g_step_jump, 1);
@@ -210,45 +185,56 @@ __attribute__((noinline)) void RunOneStep() {
 }
 
 [[noreturn]] void WorkerLoop(const IsolatedRun &run, const WorkerOrder &order) {
-    g_report_pipe = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(order.pipe));
-    auto *shared = static_cast<StepCounters *>(
-        MapViewOfFile(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(order.mapping)),
-                      FILE_MAP_ALL_ACCESS, 0, 0, sizeof(StepCounters)));
+    g_report_pipe = NumberedHandle(order.pipe);
+    auto *shared = static_cast<StepCounters *>(MapViewOfFile(
+        NumberedHandle(order.mapping), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(StepCounters)));
     if (shared == nullptr) {
         ExitProcess(3);
     }
     AddVectoredExceptionHandler(1, OnException);
     g_run = &run;
-    for (std::size_t step = static_cast<std::size_t>(order.first); step < run.count; ++step) {
-        shared->step.store(step);
-        shared->stamp.fetch_add(1);
-        g_step = step;
-        RunOneStep();
-        // The overflow took the stack's guard page: put it back, or end the worker when that
-        // cannot be done, since a second overflow would then end it with no report.
-        if (g_stack_overflow) {
-            g_stack_overflow = 0;
-            if (_resetstkoflw() == 0) {
-                SendCode(kRestartCode);
-                ExitProcess(0);
+    try {
+        for (std::size_t step = static_cast<std::size_t>(order.first); step < run.count; ++step) {
+            shared->step.store(step);
+            shared->stamp.fetch_add(1);
+            g_step = step;
+            RunOneStep();
+            // The overflow took the stack's guard page: put it back, or end the worker when that
+            // cannot be done, since a second overflow would then end it with no report.
+            if (g_stack_overflow) {
+                g_stack_overflow = 0;
+                if (_resetstkoflw() == 0) {
+                    SendCode(kRestartCode);
+                    ExitProcess(0);
+                }
             }
         }
+    } catch (const std::bad_alloc &) {
+        g_in_step = 0;
+        SendCode(kOutOfMemoryCode);
+        ExitProcess(0);
     }
     SendCode(kDoneCode);
     ExitProcess(0);
 }
 
-// Hands the whole reports in pending to the run; sets *done or *restart at the worker's last.
-void HandReports(std::string *pending, const IsolatedRun &run, std::size_t run_index, bool *done,
-                 bool *restart) {
+// How the worker's reports ended its run of steps: not yet, all steps done, ended early to go on
+// in a new worker, or out of memory.
+enum class WorkerSays : uint8_t { Running, Done, Restart, OutOfMemory };
+
+// Hands the whole reports in pending to the run; sets *says at the worker's last.
+void HandReports(std::string *pending, const IsolatedRun &run, std::size_t run_index,
+                 WorkerSays *says) {
     std::size_t at = 0;
     for (; at + sizeof(StepReport) <= pending->size(); at += sizeof(StepReport)) {
         StepReport report;
         std::memcpy(&report, pending->data() + at, sizeof report);
         if (report.code == kDoneCode) {
-            *done = true;
+            *says = WorkerSays::Done;
         } else if (report.code == kRestartCode) {
-            *restart = true;
+            *says = WorkerSays::Restart;
+        } else if (report.code == kOutOfMemoryCode) {
+            *says = WorkerSays::OutOfMemory;
         } else {
             Record(run_index, EventKind::Report, report);
             if (run.on_report) {
@@ -285,55 +271,20 @@ bool ReadPipe(HANDLE pipe, std::string *pending, bool drain) {
     std::exit(2);
 }
 
-unsigned long long Number(HANDLE handle) {
-    return static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(handle));
-}
-
 // Starts the worker for run number `run_index` from step `first`, with the report pipe's write
 // end, the history pipe's read end and the mapping; its standard streams are NUL.
 HANDLE StartWorker(std::size_t run_index, std::size_t first, HANDLE pipe, HANDLE history,
                    HANDLE mapping) {
     wchar_t order[160];
-    std::swprintf(
-        order, 160, L"%llu %llu %llu %llu %llu", static_cast<unsigned long long>(run_index),
-        static_cast<unsigned long long>(first), Number(pipe), Number(history), Number(mapping));
-    wchar_t program[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 4);
-    if (length == 0 || length >= MAX_PATH * 4) {
-        Fail("GetModuleFileNameW");
-    }
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE null_device =
-        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    &inherited, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = null_device;
-    startup.hStdOutput = null_device;
-    startup.hStdError = null_device;
-    std::wstring command_line = GetCommandLineW();
-    PROCESS_INFORMATION process{};
-    SetEnvironmentVariableW(kWorkerVariable, order);
-    const BOOL started = CreateProcessW(program, command_line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableW(kWorkerVariable, nullptr);
-    CloseHandle(null_device);
-    if (started == 0) {
+    std::swprintf(order, 160, L"%llu %llu %llu %llu %llu",
+                  static_cast<unsigned long long>(run_index),
+                  static_cast<unsigned long long>(first), HandleNumber(pipe), HandleNumber(history),
+                  HandleNumber(mapping));
+    HANDLE worker = StartSelf(kWorkerVariable, order, nullptr);
+    if (worker == nullptr) {
         Fail("CreateProcessW");
     }
-    CloseHandle(process.hThread);
-    return process.hProcess;
-}
-
-// The fault kind a worker that died of an exception died of, 0 when it exited of itself.
-int SignalOfExit(DWORD code) {
-    if (code == 0xC0000000u + 0x13Au) {  // STATUS_CONTROL_C_EXIT
-        return SIGKILL;
-    }
-    return (code & 0xF0000000u) == 0xC0000000u || (code & 0xF0000000u) == 0x80000000u
-               ? SignalOfException(code)
-               : 0;
+    return worker;
 }
 
 }  // namespace
@@ -356,7 +307,7 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
     const std::size_t run_index = g_runs_begun++;
     IsolatedRunEnd end;
     if (order.worker) {
-        static const std::vector<HistoryEvent> history = ReadHistory(AsHandle(order.history));
+        static const std::vector<HistoryEvent> history = ReadHistory(NumberedHandle(order.history));
         if (run_index == order.run) {
             WorkerLoop(run, order);
         }
@@ -413,12 +364,13 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         CloseHandle(history_write);
 
         std::string pending;
-        bool done = false, restart = false, timed_out = false;
+        WorkerSays says = WorkerSays::Running;
+        bool timed_out = false;
         StallWatch watch(*shared, run);
         for (;;) {
             const bool ended = WaitForSingleObject(worker, 20) == WAIT_OBJECT_0;
             const bool open = ReadPipe(read_end, &pending, ended);
-            HandReports(&pending, run, run_index, &done, &restart);
+            HandReports(&pending, run, run_index, &says);
             if (ended || !open) {
                 break;
             }
@@ -427,7 +379,7 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
                 timed_out = true;
                 WaitForSingleObject(worker, INFINITE);
                 ReadPipe(read_end, &pending, true);
-                HandReports(&pending, run, run_index, &done, &restart);
+                HandReports(&pending, run, run_index, &says);
                 break;
             }
         }
@@ -436,12 +388,17 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         GetExitCodeProcess(worker, &exit_code);
         CloseHandle(worker);
         CloseHandle(read_end);
-        if (done) {
+        if (says == WorkerSays::OutOfMemory) {
+            UnmapViewOfFile(shared);
+            CloseHandle(mapping);
+            throw std::bad_alloc();
+        }
+        if (says == WorkerSays::Done) {
             break;
         }
         const auto step = static_cast<std::size_t>(shared->step.load());
         first = step + 1;
-        if (restart && !timed_out) {
+        if (says == WorkerSays::Restart && !timed_out) {
             continue;
         }
         StepReport lost;

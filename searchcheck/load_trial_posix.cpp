@@ -12,17 +12,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "isolation.h"
 #include "load_trial.h"
+#include "load_trial_verdict.h"
 #include "loaded_symbol.h"
-#include "report_words.h"
 
 namespace {
-
-// A library's initialisation that runs longer than this is taken for one that never ends.
-constexpr int kLoadTimeoutMilliseconds = 20000;
-
-constexpr char kLoaded = 'L';  // the first byte the child sends: loaded; else 'E' and the error
 
 [[noreturn]] void TryInChild(const std::string &library, const std::string &symbol, int result,
                              int output) {
@@ -40,22 +34,23 @@ constexpr char kLoaded = 'L';  // the first byte the child sends: loaded; else '
     }
     const LoadedSymbol loaded = LoadSymbol(library, symbol);
     std::fflush(stdout);
-    const std::string verdict =
-        loaded.function != nullptr ? std::string(1, kLoaded) : "E" + loaded.error;
+    const std::string verdict = TrialVerdict(loaded);
     if (write(result, verdict.data(), verdict.size()) < 0) {
         _exit(1);
     }
     _exit(0);
 }
 
-std::string ReadAll(int fd) {
+// What the child sends until it ends; *timed_out when it neither sends nor ends in time.
+std::string ReadAll(int fd, bool *timed_out) {
     std::string text;
     char chunk[512];
     for (;;) {
         pollfd wait{fd, POLLIN, 0};
-        const int ready = poll(&wait, 1, kLoadTimeoutMilliseconds);
+        const int ready = poll(&wait, 1, kLoadTrialTimeoutMilliseconds);
         if (ready == 0) {
-            return "T";  // timed out
+            *timed_out = true;
+            return text;
         }
         if (ready < 0 && errno == EINTR) {
             continue;
@@ -91,38 +86,21 @@ std::string LoadInChildFirst(const std::string &library, const std::string &symb
         TryInChild(library, symbol, fds[1], fileno(output));
     }
     close(fds[1]);
-    const std::string verdict = ReadAll(fds[0]);
+    TrialEnd end;
+    end.verdict = ReadAll(fds[0], &end.timed_out);
     close(fds[0]);
-    const bool timed_out = verdict == "T";
-    if (timed_out) {
+    if (end.timed_out) {
         kill(pid, SIGKILL);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     struct stat written {};
-    const bool wrote = fstat(fileno(output), &written) == 0 && written.st_size > 0;
+    if (fstat(fileno(output), &written) == 0) {
+        end.written = static_cast<std::size_t>(written.st_size);
+    }
     std::fclose(output);
-
-    const std::string whose = library + ": the library's initialisation";
-    if (timed_out) {
-        return whose + " did not end within " + std::to_string(kLoadTimeoutMilliseconds / 1000) +
-               " seconds";
-    }
-    if (verdict.empty()) {
-        if (WIFSIGNALED(status)) {
-            return whose + " crashed (" + SignalName(WTERMSIG(status)) + ")";
-        }
-        return whose + " ended the process with status " +
-               std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    }
-    if (verdict[0] != kLoaded) {
-        return verdict.substr(1);
-    }
-    if (wrote) {
-        return whose + " wrote to standard output (" +
-               Bytes(static_cast<std::size_t>(written.st_size)) +
-               "): searchcheck's report would hold it";
-    }
-    return {};
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return TrialRefusal(library, end);
 }

@@ -3,34 +3,18 @@
 # CMakeLists.txt after searchcheck_test.
 
 # Fixtures whose fault lies in the library, not in the routine: each must be refused at loading.
-foreach(routine data_symbol prints_on_load exits_on_load crashes_on_load hangs_on_load
-                undefined_symbol)
+foreach(routine data_symbol undefined_symbol)
     searchcheck_faulty_library(${routine} faulty/${routine}.c)
 endforeach()
 
-# Loading: exit 2 before any call, the loader's real reason named (a missing dependency: in
-# CMakeLists.txt, on every platform).
+# Loading: exit 2 before any call, the loader's real reason named (a missing dependency and a
+# library whose initialisation misbehaves: in CMakeLists.txt, on every platform).
 searchcheck_test(usage_undefined_symbol EXIT 2 JSON
     ARGS ${R}/libundefined_symbol.so undefined_symbol --like strstr
     STDERR "^searchcheck: [^\n]*libundefined_symbol.so has an undefined symbol searchcheck_nowhere_defined, which no library it needs defines\n$")
 searchcheck_test(usage_data_symbol EXIT 2 JSON
     ARGS ${R}/libdata_symbol.so data_symbol --like strstr
     STDERR "^searchcheck: data_symbol is not a function \\(it lies in a data section\\)\n$")
-searchcheck_test(usage_constructor_prints EXIT 2 JSON
-    ARGS ${R}/libprints_on_load.so prints_on_load --like strstr
-    STDERR "^searchcheck: [^\n]*: the library's initialisation wrote to standard output")
-searchcheck_test(usage_constructor_exits EXIT 2 JSON
-    ARGS ${R}/libexits_on_load.so exits_on_load --like strstr
-    STDERR "^searchcheck: [^\n]*: the library's initialisation ended the process with status 0\n$")
-
-searchcheck_test(usage_constructor_crashes EXIT 2 JSON
-    ARGS ${R}/libcrashes_on_load.so crashes_on_load --like strstr
-    STDERR "^searchcheck: [^\n]*: the library's initialisation crashed \\(SIGSEGV\\)\n$")
-# A constructor that never ends costs the trial load's time-out, not the run.
-searchcheck_test(usage_constructor_never_ends EXIT 2 JSON
-    ARGS ${R}/libhangs_on_load.so hangs_on_load --like strstr
-    STDERR "^searchcheck: [^\n]*: the library's initialisation did not end within 20 seconds\n$")
-
 # The README's C example built as the other ELF class (-m32 on the 64-bit legs, -m64 on i386):
 # the loader refuses it, and the reason names the class.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
