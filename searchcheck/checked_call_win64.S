@@ -96,14 +96,7 @@ SYMBOL(searchcheck_checked_call):
     movq CF_ARGS + 8(%r11), %rdx
     movq CF_ARGS + 16(%r11), %r8
     movq CF_ARGS + 24(%r11), %r9
-    cmpq $0, CF_SINGLE_STEP(%r11)
-    movq CF_FUNCTION(%r11), %r11
-    je 6f
-    pushfq
-    orq $0x100, (%rsp) /* TF: a trap after each instruction from the routine's first on */
-    popfq
-6:
-    call *%r11
+    CALL_ROUTINE
     GLOBAL_LABEL(SYMBOL(searchcheck_checked_call_returned))
 SYMBOL(searchcheck_checked_call_returned):
     movq current_frame(%rip), %r11

@@ -60,14 +60,7 @@ searchcheck_checked_call:
     movq CF_ARGS + 24(%r11), %rcx
     movq CF_ARGS + 32(%r11), %r8
     movq CF_ARGS + 40(%r11), %r9
-    cmpq $0, CF_SINGLE_STEP(%r11)
-    movq CF_FUNCTION(%r11), %r11
-    je 6f
-    pushfq
-    orq $0x100, (%rsp) /* TF: a trap after each instruction from the routine's first on */
-    popfq
-6:
-    call *%r11
+    CALL_ROUTINE
     .globl searchcheck_checked_call_returned
     .hidden searchcheck_checked_call_returned
 searchcheck_checked_call_returned:

@@ -1,6 +1,9 @@
 /* What the two x86-64 trampolines (checked_call_x86_64.S for System V, checked_call_win64.S) do
- * alike after the routine returns, as assembler macros; the frame's address is in r11 for both.
+ * alike at the call and after the routine returns, as assembler macros; the frame's address is in
+ * r11 for both.
  *
+ *   CALL_ROUTINE             calls the frame's routine, with the trap flag set when
+ *                            CF_SINGLE_STEP asks for it (r11 then holds the routine's address)
  *   CHECK_CANARIES           the CF_CANARIES words from CF_CANARIES_AT against the junk word, the
  *                            first changed one in CF_CANARY_BAD; run before anything is pushed
  *   RECORD_STATE_AND_RESTORE back on the checker's stack: records the flags, MXCSR, the x87
@@ -8,13 +11,24 @@
  *                            own state back (DF clear, the x87 stack empty, the x87 control word
  *                            and MXCSR as they were, the upper vector state clean)
  *
- * Both clobber rax, rcx, rdx and rdi. */
+ * The two after the call clobber rax, rcx, rdx and rdi. */
 #ifndef SEARCHCHECK_CHECKED_CALL_X86_64_COMMON_H
 #define SEARCHCHECK_CHECKED_CALL_X86_64_COMMON_H
 
 #include "checked_call_frame.h"
 
 // clang-format off
+    .macro CALL_ROUTINE
+    cmpq $0, CF_SINGLE_STEP(%r11)
+    movq CF_FUNCTION(%r11), %r11
+    je 6f
+    pushfq
+    orq $0x100, (%rsp) /* TF: a trap after each instruction from the routine's first on */
+    popfq
+6:
+    call *%r11
+    .endm
+
     .macro CHECK_CANARIES
     movq CF_CANARIES_AT(%r11), %rdi
     movq CF_JUNK(%r11), %rax
