@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -45,8 +44,10 @@ bool ReadSome(int fd, Clock::time_point deadline, std::string *buffer) {
     }
 }
 
-// In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void BecomeChild(const ChildSetup &setup, char *const *argv) {
+// In the child, between fork and exec: only async-signal-safe calls. `scratch_in` and
+// `scratch_out` are the scratch files for the streams that take one.
+[[noreturn]] void BecomeChild(const ChildSetup &setup, char *const *argv, int scratch_in,
+                              int scratch_out) {
     setsid();
     if (setup.controlling_terminal >= 0) {
         ioctl(setup.controlling_terminal, TIOCSCTTY, 0);
@@ -65,11 +66,11 @@ bool ReadSome(int fd, Clock::time_point deadline, std::string *buffer) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
 
-    const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
     const int wanted[3] = {setup.stdin_fd, setup.stdout_fd, setup.stderr_fd};
     for (int stream = 0; stream < 3; ++stream) {
         if (wanted[stream] != kClosedStream) {
-            dup2(wanted[stream] == kNullDevice ? null_device : wanted[stream], stream);
+            const int scratch = stream == 0 ? scratch_in : scratch_out;
+            dup2(wanted[stream] == kScratchFile ? scratch : wanted[stream], stream);
         }
     }
     // Closed last, so that no descriptor opened above takes the closed stream's number.
@@ -90,9 +91,21 @@ pid_t StartChild(const ChildSetup &setup) {
         argv.push_back(const_cast<char *>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        BecomeChild(setup, argv.data());
+    const bool scratch_input = setup.stdin_fd == kScratchFile;
+    const bool scratch_output = setup.stdout_fd == kScratchFile || setup.stderr_fd == kScratchFile;
+    const int scratch_in = scratch_input ? OpenScratchFile() : -1;
+    const int scratch_out = scratch_output ? OpenScratchFile() : -1;
+    pid_t pid = -1;
+    if ((!scratch_input || scratch_in >= 0) && (!scratch_output || scratch_out >= 0)) {
+        pid = fork();
+        if (pid == 0) {
+            BecomeChild(setup, argv.data(), scratch_in, scratch_out);
+        }
+    }
+    for (const int scratch : {scratch_in, scratch_out}) {
+        if (scratch >= 0) {
+            close(scratch);
+        }
     }
     return pid;
 }
@@ -221,34 +234,4 @@ void Pipe::CloseWrite() {
         close(write_end);
         write_end = -1;
     }
-}
-
-TempFile::TempFile() {
-    const char *dir = std::getenv("TMPDIR");
-    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/searchbed_test_XXXXXX";
-    fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) {
-        path = name;
-    }
-}
-
-TempFile::~TempFile() {
-    if (fd >= 0) {
-        close(fd);
-        unlink(path.c_str());
-    }
-}
-
-std::string TempFile::Contents() const {
-    std::string contents;
-    char chunk[4096];
-    for (off_t at = 0;;) {
-        const ssize_t n = pread(fd, chunk, sizeof chunk, at);
-        if (n <= 0) {
-            break;
-        }
-        contents.append(chunk, static_cast<std::size_t>(n));
-        at += n;
-    }
-    return contents;
 }

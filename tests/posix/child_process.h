@@ -11,17 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "own_files.h"
+
 using std::chrono::milliseconds;
 
-// Stream values for ChildSetup: the null device, or the stream closed (">&-").
-inline constexpr int kNullDevice = -1;
+// Stream values for ChildSetup: a scratch file of the test's own (OpenScratchFile: empty to read
+// from, and what is written to it is thrown away), or the stream closed (">&-").
+inline constexpr int kScratchFile = -1;
 inline constexpr int kClosedStream = -2;
 
 struct ChildSetup {
     std::vector<std::string> argv;  // argv[0] is the program's path
-    int stdin_fd = kNullDevice;
-    int stdout_fd = kNullDevice;
-    int stderr_fd = kNullDevice;
+    int stdin_fd = kScratchFile;
+    int stdout_fd = kScratchFile;
+    int stderr_fd = kScratchFile;
     // A terminal (a pseudo-terminal's slave side) to become the child's controlling terminal;
     // -1 leaves the child with none.
     int controlling_terminal = -1;
@@ -30,8 +33,9 @@ struct ChildSetup {
 };
 
 // Starts the program in a session of its own (so it never shares the test's terminal), with the
-// default action for every signal but the ignored ones and no signal blocked. Returns its process
-// id, or -1.
+// default action for every signal but the ignored ones and no signal blocked. Standard input and
+// the outputs that take a scratch file get two of their own, one to read and one to write, so
+// that what the child writes never turns up as its input. Returns its process id, or -1.
 pid_t StartChild(const ChildSetup &setup);
 
 struct ChildEnd {
@@ -78,17 +82,6 @@ struct Pipe {
     void CloseWrite();
     int read_end = -1;
     int write_end = -1;
-};
-
-// A file in the temporary directory, open for reading and writing, removed when it goes.
-struct TempFile {
-    TempFile();
-    ~TempFile();
-    TempFile(const TempFile &) = delete;
-    TempFile &operator=(const TempFile &) = delete;
-    std::string Contents() const;
-    std::string path;
-    int fd = -1;
 };
 
 #endif

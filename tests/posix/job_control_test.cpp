@@ -74,8 +74,18 @@ class ShellSession {
         }
         fcntl(master_, F_SETFD, FD_CLOEXEC);
         fcntl(slave_, F_SETFD, FD_CLOEXEC);
-        // A plain shell: no start-up files, no history file, a prompt the test knows, and a
-        // dumb terminal, so that line editing sends no control sequences.
+        // A plain shell: no start-up files, an empty key-binding file and a history file of the
+        // session's own, a prompt the test knows, and a dumb terminal, so that line editing sends
+        // no control sequences.
+        if (files_.path.empty()) {
+            return;
+        }
+        const std::string inputrc = files_.path + "/inputrc";
+        const int made = open(inputrc.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (made < 0) {
+            return;
+        }
+        close(made);
         ChildSetup setup;
         setup.argv = {"/usr/bin/env",
                       "-u",
@@ -85,8 +95,8 @@ class ShellSession {
                       "PS1=shell> ",
                       "PS2=",
                       "TERM=dumb",
-                      "HISTFILE=/dev/null",
-                      "INPUTRC=/dev/null"};
+                      "HISTFILE=" + files_.path + "/history",
+                      "INPUTRC=" + inputrc};
         setup.argv.insert(setup.argv.end(), kind.argv.begin(), kind.argv.end());
         setup.controlling_terminal = slave_;
         setup.stdin_fd = slave_;
@@ -221,6 +231,7 @@ class ShellSession {
         return true;
     }
 
+    TempDir files_;  // the shell's key-binding and history files
     int master_ = -1;
     int slave_ = -1;
     pid_t shell_ = -1;

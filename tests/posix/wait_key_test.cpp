@@ -27,8 +27,8 @@ constexpr milliseconds kEndTimeout(10000);
 constexpr milliseconds kSettle(300);
 
 struct StartOptions {
-    bool controlling = true;  // false: the child has no controlling terminal
-    bool stdin_null = false;  // standard input from /dev/null instead of the terminal
+    bool controlling = true;   // false: the child has no controlling terminal
+    bool stdin_empty = false;  // standard input from an empty file instead of the terminal
     std::vector<int> ignored_signals = {};
 };
 
@@ -63,7 +63,7 @@ class Terminal {
         ChildSetup setup;
         setup.argv = std::move(argv);
         setup.controlling_terminal = options.controlling ? slave_ : -1;
-        setup.stdin_fd = options.controlling && !options.stdin_null ? slave_ : kNullDevice;
+        setup.stdin_fd = options.controlling && !options.stdin_empty ? slave_ : kScratchFile;
         setup.ignored_signals = options.ignored_signals;
         setup.stdout_fd = output_.write_end;
         setup.stderr_fd = output_.write_end;
@@ -331,14 +331,14 @@ TEST(WaitKeyInTerminal, ReturnsAtOnceWithoutAControllingTerminal) {
     EXPECT_EQ(terminal.Said(), "ready\nwaiting\nkey -1 0\n");
 }
 
-// The programs wait for a key from their terminal even with standard input from /dev/null: the
-// key is read from the terminal, not from standard input.
+// The programs wait for a key from their terminal even with standard input from an empty file:
+// the key is read from the terminal, not from standard input.
 TEST(WaitKeyInTerminal, ProgramsWaitOnTheTerminalWithStdinRedirected) {
     for (const char *program : {SEARCHBED_PATH, SEARCHBENCH_PATH}) {
         SCOPED_TRACE(program);
         Terminal terminal;
         ASSERT_TRUE(terminal.ok());
-        ASSERT_TRUE(terminal.Start({program}, {.stdin_null = true}));
+        ASSERT_TRUE(terminal.Start({program}, {.stdin_empty = true}));
         // The whole run comes first; the terminal leaves canonical mode when the key read starts.
         ASSERT_TRUE(terminal.AwaitKeyRead(milliseconds(120000)))
             << "the program never read a key from its terminal";

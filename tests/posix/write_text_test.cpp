@@ -1,5 +1,4 @@
 // WriteText on real standard outputs, in a child process whose standard output the test chooses.
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "child_process.h"
 #include "console.h"
+#include "own_files.h"
 
 namespace {
 
@@ -65,32 +65,40 @@ TEST(WriteText, WritesCrLfAndTabUnchangedAndAnEmptyTextAsNothing) {
 
 // A write that cannot go anywhere reports 0 bytes and the process goes on; a pipe with no
 // reader must not kill it with SIGPIPE.
+void ExpectNothingWrittenAndGoesOn(int stdout_fd) {
+    uint32_t counts[3] = {99, 99, 99};
+    const ChildEnd end = RunWithStdout(
+        stdout_fd,
+        [](uint32_t *stored) {
+            stored[0] = WriteText("Test correctness:"_text);
+            stored[1] = WriteText("\r\n"_text);
+        },
+        counts);
+    EXPECT_TRUE(end.exited && end.exit_code == 0) << Describe(end);
+    EXPECT_EQ(counts[0], 0u);
+    EXPECT_EQ(counts[1], 0u);
+}
+
 TEST(WriteText, ReportsZeroAndGoesOnWhenNothingCanBeWritten) {
     Pipe broken;
     broken.CloseRead();
-    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
     const struct {
         const char *name;
         int fd;
     } cases[] = {{"pipe without reader", broken.write_end},
-                 {"closed standard output", kClosedStream},
-                 {"/dev/full", full}};
+                 {"closed standard output", kClosedStream}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        uint32_t counts[3] = {99, 99, 99};
-        const ChildEnd end = RunWithStdout(
-            c.fd,
-            [](uint32_t *stored) {
-                stored[0] = WriteText("Test correctness:"_text);
-                stored[1] = WriteText("\r\n"_text);
-            },
-            counts);
-        EXPECT_TRUE(end.exited && end.exit_code == 0) << Describe(end);
-        EXPECT_EQ(counts[0], 0u);
-        EXPECT_EQ(counts[1], 0u);
+        ExpectNothingWrittenAndGoesOn(c.fd);
     }
-    close(full);
+}
+
+TEST(WriteText, ReportsZeroAndGoesOnOnADeviceThatIsAlwaysFull) {
+    const FullDevice full;
+    if (full.fd < 0) {
+        GTEST_SKIP() << full.why_not;
+    }
+    ExpectNothingWrittenAndGoesOn(full.fd);
 }
 
 }  // namespace
