@@ -1,11 +1,12 @@
 # The test code_sizes_<program> (see CodeSizes.cmake): runs the program with no terminal and
-# standard input from the null device, and compares each code size it prints with the size of
-# the routine's symbol in the program file's own symbol table: its ELF size, or in a COFF program
-# (no symbol sizes) the code from the symbol to the next one, less the NOP padding.
+# standard input from an empty file (EMPTY_INPUT, made here), and compares each code size it
+# prints with the size of the routine's symbol in the program file's own symbol table: its ELF
+# size, or in a COFF program (no symbol sizes) the code from the symbol to the next one, less the
+# NOP padding.
 #
 #   cmake -DPROGRAM=<exe> -DFORMAT=ELF|COFF -DNM=<nm> -DOBJDUMP=<objdump> -DENTRIES=<file>
-#         [-DSYMBOL_PREFIX=<prefix>] [-DEMULATOR=<cmd|arg|...>] [-DSETSID=<setsid>]
-#         -P CheckCodeSizes.cmake
+#         -DEMPTY_INPUT=<file> [-DSYMBOL_PREFIX=<prefix>] [-DEMULATOR=<cmd|arg|...>]
+#         [-DSETSID=<setsid>] -P CheckCodeSizes.cmake
 #
 # SYMBOL_PREFIX is what the target's C symbols carry before the name (_ on 32-bit Windows).
 
@@ -16,8 +17,12 @@ set(launcher)
 if(SETSID)
     set(launcher "${SETSID}" --wait)
 endif()
+if(NOT EMPTY_INPUT)
+    message(FATAL_ERROR "CheckCodeSizes.cmake: EMPTY_INPUT is not set")
+endif()
+file(WRITE "${EMPTY_INPUT}" "")
 execute_process(COMMAND ${launcher} ${emulator} "${PROGRAM}"
-                INPUT_FILE /dev/null
+                INPUT_FILE "${EMPTY_INPUT}"
                 OUTPUT_VARIABLE report
                 RESULT_VARIABLE exit_code
                 TIMEOUT 600)

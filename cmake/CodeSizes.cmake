@@ -85,6 +85,7 @@ function(searchbed_add_code_sizes program)
                  COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:${program}>" -DFORMAT=${format}
                          -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP}
                          -DSYMBOL_PREFIX=${symbol_prefix} -DENTRIES=${entry_file}
+                         "-DEMPTY_INPUT=${CMAKE_CURRENT_BINARY_DIR}/code_sizes_${program}.stdin"
                          "-DEMULATOR=${emulator}"
                          "-DSETSID=${SEARCHBED_SETSID_PROGRAM}"
                          -P ${SEARCHBED_CODE_SIZES_DIR}/CheckCodeSizes.cmake)

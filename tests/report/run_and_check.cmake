@@ -1,5 +1,6 @@
-# Runs one program the way a CI job or a cron job runs it: no terminal, standard input from the
-# null device, standard output and standard error captured to files of their own. The run must
+# Runs one program the way a CI job or a cron job runs it: no terminal, standard input from an
+# empty file (made here, in OUTPUT_DIR), standard output and standard error captured to files of
+# their own. The run must
 # exit with code 0 and write nothing to standard error, and check_report must accept its output.
 #
 #   cmake -DPROGRAM=<exe> -DKIND=searchbed|searchbench -DCHECKER=<check_report exe>
@@ -22,11 +23,6 @@ set(launcher)
 if(SETSID)
     set(launcher "${SETSID}" --wait)
 endif()
-if(CMAKE_HOST_WIN32)
-    set(null_device NUL)
-else()
-    set(null_device /dev/null)
-endif()
 # Wine's own diagnostics would land in the program's standard error.
 if(emulator AND NOT DEFINED ENV{WINEDEBUG})
     set(ENV{WINEDEBUG} -all)
@@ -35,11 +31,13 @@ endif()
 file(MAKE_DIRECTORY "${OUTPUT_DIR}")
 set(stdout_file "${OUTPUT_DIR}/${KIND}.stdout")
 set(stderr_file "${OUTPUT_DIR}/${KIND}.stderr")
+set(stdin_file "${OUTPUT_DIR}/${KIND}.stdin")
 file(REMOVE "${stdout_file}" "${stderr_file}")
+file(WRITE "${stdin_file}" "")
 
 execute_process(
     COMMAND ${launcher} ${emulator} "${PROGRAM}"
-    INPUT_FILE "${null_device}"
+    INPUT_FILE "${stdin_file}"
     OUTPUT_FILE "${stdout_file}"
     ERROR_FILE "${stderr_file}"
     RESULT_VARIABLE exit_code

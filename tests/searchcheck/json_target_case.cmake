@@ -112,7 +112,7 @@ elseif(CASE STREQUAL "beside_partial")
     endif()
 elseif(CASE STREQUAL "two_runs")
     # Both started by one shell, the second while the first runs; it prints their statuses.
-    execute_process(COMMAND sh -c "\"$@\" >/dev/null & first=$!; \"$@\" >/dev/null; second=$?; wait $first; echo \"$?;$second\""
+    execute_process(COMMAND sh -c "\"$@\" >\"${WORK}/first.stdout\" & first=$!; \"$@\" >\"${WORK}/second.stdout\"; second=$?; wait $first; echo \"$?;$second\""
                             sh ${run} --json "${WORK}/out.json"
                     OUTPUT_VARIABLE codes ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE
                     TIMEOUT 150)
