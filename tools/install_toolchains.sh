@@ -23,13 +23,14 @@ readonly with_recommends=(wine wine32:i386 wine64)
 wanted=("$@")
 [[ ${#wanted[@]} -gt 0 ]] || wanted=("${leg_packages[@]}")
 
-if ! command -v dpkg-query >/dev/null 2>&1; then
+if [[ -z "$(command -v dpkg-query)" ]]; then
     echo "install_toolchains: not a Debian system; install the equivalents of: ${wanted[*]}"
     exit 0
 fi
 
 installed() {
-    [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == installed ]]
+    # A package dpkg does not know is named on standard error, which is then no "installed".
+    [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>&1)" == installed ]]
 }
 
 missing_plain=()
@@ -49,7 +50,7 @@ fi
 
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-    if command -v sudo >/dev/null 2>&1; then
+    if [[ -n "$(command -v sudo)" ]]; then
         as_root=(sudo)
     else
         echo "install_toolchains: not root and no sudo; missing: ${missing[*]}"

@@ -33,12 +33,13 @@ compiles() {
     out="$(mktemp -d)"
     local status=0
     printf '#include <mutex>\n#include <string>\nint main() { std::mutex m; std::string s("x"); return static_cast<int>(s.size()) - 1; }\n' |
-        "$compiler" -x c++ -std=c++20 "$@" - -o "$out/probe" >/dev/null 2>&1 || status=1
+        "$compiler" -x c++ -std=c++20 "$@" - -o "$out/probe" >"$out/probe.log" 2>&1 || status=1
     rm -rf "$out"
     return "$status"
 }
 
-have() { command -v "$1" >/dev/null 2>&1; }
+# True when the command is on PATH (command -v prints its path, and nothing when it is not).
+have() { [[ -n "$(command -v "$1")" ]]; }
 
 # Prints what is missing for a leg (nothing when it can run), as Debian package names.
 missing_for_leg() {
@@ -94,7 +95,7 @@ count_tests() {
 stop_wine() {
     local prefix="$1/wineprefix"
     if [[ -d "$prefix" ]] && have wineserver; then
-        WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+        WINEPREFIX="$prefix" wineserver -k >>"$prefix/wineserver.log" 2>&1 || true
     fi
 }
 
@@ -163,7 +164,7 @@ run_leg() {
 legs=("$@")
 [[ ${#legs[@]} -eq 0 ]] && legs=("${all_legs[@]}")
 for leg in "${legs[@]}"; do
-    missing_for_leg "$leg" >/dev/null || exit 2
+    _="$(missing_for_leg "$leg")" || exit 2  # an unknown leg: said on standard error
 done
 
 started=$SECONDS

@@ -47,12 +47,16 @@ readonly server_linger_seconds=30
 
 # An empty directory is a valid prefix: Wine fills it on its first start.
 mkdir -p "$WINEPREFIX"
+# The server and wineboot read from an empty file of the prefix and write to logs in it.
+readonly no_input="$WINEPREFIX/no-input"
+[[ -f $no_input ]] || : >"$no_input"
 # wineserver exits with 0 when it has started a new server, 2 when one already runs. A new server
 # has no services yet: wineboot starts them (and creates the prefix on the first start).
 server_status=0
-wineserver -p"$server_linger_seconds" </dev/null >/dev/null 2>&1 || server_status=$?
+wineserver -p"$server_linger_seconds" <"$no_input" >>"$WINEPREFIX/wineserver.log" 2>&1 ||
+    server_status=$?
 if [[ $server_status -ne 2 ]]; then
-    wine wineboot </dev/null >/dev/null 2>&1
+    wine wineboot <"$no_input" >>"$WINEPREFIX/wineboot.log" 2>&1
 fi
 
 if [[ $# -gt 0 ]]; then
