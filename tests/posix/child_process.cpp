@@ -11,6 +11,8 @@
 
 #include <thread>
 
+#include "own_files.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

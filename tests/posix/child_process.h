@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "own_files.h"
-
 using std::chrono::milliseconds;
 
 // Stream values for ChildSetup: a scratch file of the test's own (OpenScratchFile: empty to read

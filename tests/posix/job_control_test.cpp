@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "own_files.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "own_files.h"
 
 namespace {
 
