@@ -28,9 +28,12 @@ if [[ -z "$(command -v dpkg-query)" ]]; then
     exit 0
 fi
 
+# dpkg-query's standard error (a package it does not know, a warning) is taken along with its
+# output; the status is the line "status=..." of its own.
 installed() {
-    # A package dpkg does not know is named on standard error, which is then no "installed".
-    [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>&1)" == installed ]]
+    local out
+    out="$(dpkg-query -W -f='status=${db:Status-Status}\n' "$1" 2>&1)" || return 1
+    [[ $'\n'$out$'\n' == *$'\nstatus=installed\n'* ]]
 }
 
 missing_plain=()
