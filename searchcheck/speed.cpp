@@ -176,8 +176,15 @@ int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
 }
 
 // One measurement back to back with the others, and the cycles its whole MeasureCycles call took
-// beyond the work of its calls at its figure.
-Sample Measure(const TimedCall &call, int32_t calls) {
+// beyond the work of its calls at its figure. One untimed call comes first, so that the timed calls
+// follow a call of the same routine on the same text, whatever the contender before it left in the
+// caches, the TLB and the branch predictors. Without it the figure fell as the calls per
+// measurement grew: the first call after another routine costs more than the rest, and its excess
+// was spread over the calls, so that of two copies of one routine the one given fewer calls (a
+// long text's few, counted in a slower moment) came out up to 6 % slower.
+Sample Measure(const Contender &c, const routines::Search &s, int32_t calls) {
+    routines::InvokeAs(c.convention, c.function, s);
+    const TimedCall call = CallOf(c, s);
     const uint64_t started = ReadTimeStampCounter();
     const uint32_t per_call = MeasureCycles(call, calls, Settle::BackToBack);
     const uint64_t took = ReadTimeStampCounter() - started;
@@ -221,8 +228,7 @@ void TimeInRounds(const std::vector<Contender> &contenders, const routines::Sear
         } while (n > 1 && order.front() == last);
         for (const std::size_t c : order) {
             if (calls[c] != 0 && timable(c)) {
-                const TimedCall call = CallOf(contenders[c], laid);
-                samples[c].push_back(Measure(call, calls[c]));
+                samples[c].push_back(Measure(contenders[c], laid, calls[c]));
             }
         }
     }
