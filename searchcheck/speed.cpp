@@ -162,10 +162,10 @@ TimedCall CallOf(const Contender &c, const routines::Search &s) {
 // counting. A single cold call, as the first touch of the text, would count its page faults and
 // cache misses and give short texts a fraction of the calls they need. A single batch timed in one
 // of the machine's slow moments gave a routine half the calls of its twin; and a measurement costs
-// a little more than its calls (about half a call more on the long texts: the empty loop takes
-// off the frame's own cost, not what the routine loses to it), which fewer calls share less, so
-// the twin given fewer calls came out slower, by up to 6 %. From the least time, two copies of one
-// routine get the same calls, within a call or two.
+// a little more than its calls (about half a call more on the long texts, which the empty loop
+// does not take off; the same with LFENCE as with CPUID around the loops), which fewer calls share
+// less, so the twin given fewer calls came out slower, by up to 6 %. From the least time, two
+// copies of one routine get the same calls, within a call or two.
 int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
     routines::InvokeAs(c.convention, c.function, s);
     const auto time_batch = [&](uint64_t calls) {

@@ -7,11 +7,11 @@
 // sit at the same place within the processor's 64-byte fetch lines: how many lines the scan loop
 // of InstrQV spans changes its time by a sixth. And a routine that crosses a page boundary is
 // slower than the same bytes within one page: InstrQV's bytes at page offset 0xec0 took 9 % longer
-// on long texts than at offset 0x140 (at 0x580: no difference). A routine that starts a page
-// (every one is far shorter than a page) lies in one page and at the same place within every
-// fetch line and page in every program and library of one compiler, static or shared: searchcheck
-// times the library's InstrQV, checked as the user's routine, beside its own copy, and the two
-// figures must agree.
+// on a long text (german-prose) than at offset 0x140 (at 0x580: no difference). A routine that
+// starts a page (every one is far shorter than a page) lies in one page and at the same place
+// within every fetch line and page in every program and library of one compiler, static or shared:
+// searchcheck times the library's InstrQV, checked as the user's routine, beside its own copy, and
+// the two figures must agree.
 //
 // Windows programs keep the compiler's 16-byte default: their code sizes are read up to the next
 // symbol, and the linker's fill before a page boundary would count into the routine before.
