@@ -11,6 +11,7 @@
 #include "InstrQVEarlier.h"
 
 #include "pair_search.h"
+#include "routine_placement.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ struct VerifyFromByte0 {
 
 }  // namespace
 
-uint32_t InstrQVEarlier(int32_t /*start*/, const char *source, const char *pattern,
-                        int32_t /*mode*/) {
+SEARCHLIB_ROUTINE_PAGE_START uint32_t InstrQVEarlier(int32_t /*start*/, const char *source,
+                                                     const char *pattern, int32_t /*mode*/) {
     return pair_search::Search<VerifyFromByte0>(source, pattern);
 }

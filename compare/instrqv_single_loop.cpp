@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "instrqv_scan.h"
+#include "routine_placement.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ inline __attribute__((always_inline)) const Byte *ChainedScanToHit(const Byte *b
 
 }  // namespace
 
-// On a 64-byte boundary, as the library's InstrQV on ELF targets.
-__attribute__((aligned(64))) uint32_t InstrQVSingleLoop(int32_t /*start*/, const char *source,
+// Placed as the library's InstrQV.
+SEARCHLIB_ROUTINE_PAGE_START uint32_t InstrQVSingleLoop(int32_t /*start*/, const char *source,
                                                         const char *pattern, int32_t /*mode*/) {
     return instrqv_scan::Search<ChainedScanToHit>(source, pattern);
 }

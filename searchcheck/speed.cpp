@@ -35,6 +35,8 @@ constexpr std::size_t kRealPatternLength = 12;
 constexpr uint64_t kCyclesPerMeasurement = 4'000'000;
 constexpr int32_t kFewestCalls = 1;
 constexpr int32_t kMostCalls = 1'000'000;
+// Timings of the batch that the calls per measurement are counted from (CallsPerMeasurement).
+constexpr int kCountingBatches = 5;
 // Rounds of measurements of each contender on each text (the figures: speed_figures.h). Measured
 // back to back, a round of all contenders on a text takes about ten milliseconds here (a few
 // tens with a slow routine); rounds stop early (after kFewestRounds) once half the text's
@@ -156,19 +158,31 @@ TimedCall CallOf(const Contender &c, const routines::Search &s) {
 
 // Calls per measurement, from warm calls: one call first (the text's pages and the routine's code
 // brought in, its branches seen once), then batches of twice as many calls until one spans a
-// sixteenth of a measurement. A single cold call, as the first touch of the text, would count
-// its page faults and cache misses and give short texts a fraction of the calls they need.
+// sixteenth of a measurement, and that batch timed kCountingBatches times in all, its least time
+// counting. A single cold call, as the first touch of the text, would count its page faults and
+// cache misses and give short texts a fraction of the calls they need. A single batch timed in one
+// of the machine's slow moments gave a routine half the calls of its twin; and a measurement costs
+// a little more than its calls (about half a call more on the long texts, which the empty loop
+// does not take off; the same with LFENCE as with CPUID around the loops), which fewer calls share
+// less, so the twin given fewer calls came out slower, by up to 6 %. From the least time, two
+// copies of one routine get the same calls, within a call or two.
 int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
     routines::InvokeAs(c.convention, c.function, s);
-    for (uint64_t calls = 1;; calls *= 2) {
+    const auto time_batch = [&](uint64_t calls) {
         SerialiseExecution();
         const uint64_t t0 = ReadTimeStampCounter();
         for (uint64_t i = 0; i < calls; ++i) {
             routines::InvokeAs(c.convention, c.function, s);
         }
         SerialiseExecution();
-        const uint64_t took = std::max<uint64_t>(ReadTimeStampCounter() - t0, 1);
+        return std::max<uint64_t>(ReadTimeStampCounter() - t0, 1);
+    };
+    for (uint64_t calls = 1;; calls *= 2) {
+        uint64_t took = time_batch(calls);
         if (took >= kCyclesPerMeasurement / 16 || calls >= kMostCalls) {
+            for (int batch = 1; batch < kCountingBatches; ++batch) {
+                took = std::min(took, time_batch(calls));
+            }
             return static_cast<int32_t>(std::clamp<uint64_t>(kCyclesPerMeasurement * calls / took,
                                                              kFewestCalls, kMostCalls));
         }
@@ -176,8 +190,13 @@ int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
 }
 
 // One measurement back to back with the others, and the cycles its whole MeasureCycles call took
-// beyond the work of its calls at its figure.
-Sample Measure(const TimedCall &call, int32_t calls) {
+// beyond the work of its calls at its figure. One untimed call comes first, so that the timed calls
+// follow a call of the same routine on the same text, whatever the contender before it left in the
+// caches, the TLB and the branch predictors: the first call after another routine costs more than
+// the rest.
+Sample Measure(const Contender &c, const routines::Search &s, int32_t calls) {
+    routines::InvokeAs(c.convention, c.function, s);
+    const TimedCall call = CallOf(c, s);
     const uint64_t started = ReadTimeStampCounter();
     const uint32_t per_call = MeasureCycles(call, calls, Settle::BackToBack);
     const uint64_t took = ReadTimeStampCounter() - started;
@@ -221,8 +240,7 @@ void TimeInRounds(const std::vector<Contender> &contenders, const routines::Sear
         } while (n > 1 && order.front() == last);
         for (const std::size_t c : order) {
             if (calls[c] != 0 && timable(c)) {
-                const TimedCall call = CallOf(contenders[c], laid);
-                samples[c].push_back(Measure(call, calls[c]));
+                samples[c].push_back(Measure(contenders[c], laid, calls[c]));
             }
         }
     }

@@ -11,10 +11,11 @@
 // compare lies wholly inside the srclen bytes, and the pattern is read only at 0 to m - 1.
 //
 // The shifts live in the call's own stack frame, built anew on every call: nothing is shared.
+#include "routine_placement.h"
 #include "searchlib.h"
 
-extern "C" int32_t BM(int32_t start, const char *source, int32_t srclen, const char *pattern,
-                      int32_t m) {
+extern "C" SEARCHLIB_ROUTINE_PAGE_START int32_t BM(int32_t start, const char *source,
+                                                   int32_t srclen, const char *pattern, int32_t m) {
     if (m < 2) {
         return -2;
     }

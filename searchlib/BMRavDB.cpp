@@ -18,6 +18,7 @@
 
 #include <cstring>
 
+#include "routine_placement.h"
 #include "searchlib.h"
 #include "text_limits.h"
 
@@ -37,7 +38,8 @@ inline __attribute__((always_inline)) uint32_t LoadUnit(const unsigned char *at)
 
 alignas(16) static uint8_t RavShiftTable[256];
 
-extern "C" uint32_t BMRavDB(const char *text, const char *pattern, int32_t m) {
+extern "C" SEARCHLIB_ROUTINE_PAGE_START uint32_t BMRavDB(const char *text, const char *pattern,
+                                                         int32_t m) {
     if (m < kShortestPattern || m > kLongestPattern) {
         return 0;
     }

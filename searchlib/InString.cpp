@@ -12,9 +12,11 @@
 #include <cstdint>
 
 #include "TextLength.h"
+#include "routine_placement.h"
 #include "searchlib.h"
 
-extern "C" int32_t InString(int32_t start, const char *source, const char *pattern) {
+extern "C" SEARCHLIB_ROUTINE_PAGE_START int32_t InString(int32_t start, const char *source,
+                                                         const char *pattern) {
     const uint32_t source_length = TextLength(source);
     const uint32_t pattern_length = pattern[0] == 0 ? 0 : TextLength(pattern);
     if (start < 1) {

@@ -17,6 +17,7 @@
 // read forwards from source, never before it.
 #include <cstring>
 
+#include "routine_placement.h"
 #include "searchlib.h"
 
 namespace {
@@ -38,7 +39,8 @@ inline __attribute__((always_inline)) bool CompareEnds(uint8_t &accumulator,
 
 }  // namespace
 
-extern "C" const char *InStringR(const char *source, const char *pattern) {
+extern "C" SEARCHLIB_ROUTINE_PAGE_START const char *InStringR(const char *source,
+                                                              const char *pattern) {
     const auto *pat = reinterpret_cast<const unsigned char *>(pattern);
     const unsigned char first = pat[0];
     const uint32_t broadcast = first * 0x01010101u;  // from the unsigned byte: no sign extension

@@ -40,10 +40,11 @@
 // GCC pads jump targets and loop heads at -O3. The scan loop is the asm statement, which that
 // padding does not reach, and the routine's size is part of the test bed's report: jump targets
 // go unpadded; loop heads too on 32-bit x86, where their padding would take the routine past 450
-// bytes, and in Windows programs, where the routine starts on a 16-byte boundary only (below), so
-// that the padding cannot place a loop within a 64-byte fetch line. In x86-64 ELF programs the
-// candidate and byte-compare loops keep theirs, so that neither straddles a 64-byte fetch line (a
-// fifth slower on texts where every block's candidates reach the byte compare).
+// bytes, and in Windows programs, where the routine starts on a 16-byte boundary only
+// (routine_placement.h), so that the padding cannot place a loop within a 64-byte fetch line. In
+// x86-64 ELF programs the candidate and byte-compare loops keep theirs, so that neither straddles a
+// 64-byte fetch line (a fifth slower on texts where every block's candidates reach the byte
+// compare).
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 #pragma GCC optimize("align-jumps=1", "align-labels=1")
 #elif defined(__GNUC__) && !defined(__clang__)
@@ -53,19 +54,10 @@
 #include <cstdint>
 
 #include "instrqv_scan.h"
+#include "routine_placement.h"
 #include "searchlib.h"
 
-// On ELF targets on a 64-byte boundary, so that the scan loop lies at the same place within the
-// processor's 64-byte fetch lines in every program: how many it spans changes its speed by a
-// sixth. Windows programs keep the 16-byte default: their code sizes are read up to the next
-// symbol, and the linker's fill before a 64-byte boundary would count into the routine before.
-#if defined(__ELF__)
-#define INSTRQV_ALIGNMENT __attribute__((aligned(64)))
-#else
-#define INSTRQV_ALIGNMENT
-#endif
-
-INSTRQV_ALIGNMENT uint32_t InstrQV(int32_t /*start*/, const char *source_text,
-                                   const char *pattern_text, int32_t /*mode*/) {
+SEARCHLIB_ROUTINE_PAGE_START uint32_t InstrQV(int32_t /*start*/, const char *source_text,
+                                              const char *pattern_text, int32_t /*mode*/) {
     return instrqv_scan::Search<instrqv_scan::ScanToHit>(source_text, pattern_text);
 }

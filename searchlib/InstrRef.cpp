@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "routine_placement.h"
 #include "searchlib.h"
 #include "text_limits.h"
 
@@ -27,8 +28,8 @@ static size_t LastMatchPosition = 0;
 // The fold sets bit 5: bytes that differ at most in it compare equal.
 static constexpr uint8_t kFoldBit = 0x20;
 
-extern "C" InstrRefResult InstrRef(int32_t start, const char *source, const char *pattern,
-                                   int32_t mode) {
+extern "C" SEARCHLIB_ROUTINE_PAGE_START InstrRefResult InstrRef(int32_t start, const char *source,
+                                                                const char *pattern, int32_t mode) {
     const InstrRefResult none = {nullptr, 0};
     const size_t begin_offset = start >= 1 ? static_cast<size_t>(start) - 1u : LastMatchPosition;
     const auto *src = reinterpret_cast<const unsigned char *>(source);

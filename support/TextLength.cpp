@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "routine_placement.h"
 #include "text_limits.h"
 
 namespace {
@@ -31,7 +32,7 @@ inline uint32_t NulFlags(uint32_t word) {
 
 }  // namespace
 
-extern "C" uint32_t TextLength(const char *text) {
+extern "C" SEARCHLIB_ROUTINE_PAGE_START uint32_t TextLength(const char *text) {
     const char *next = text;  // the word after the one last read
     uint32_t flags;
     for (;;) {
