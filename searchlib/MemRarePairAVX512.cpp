@@ -236,6 +236,9 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
     const uint8_t *const a = s.hay + s.first;
     const size_t stream_end = s.n - s.first - 64;
     const size_t end = s.starts < stream_end ? s.starts : stream_end;
+    if (at + 256 > end) {
+        return ScanRest(s, at);  // not one pass: the first block's load would pass the end
+    }
     Bytes bytes = Broadcast(s);
     __m512i shift = ShiftIndices(s);
     __m512i v0 = _mm512_load_si512(a + at);
