@@ -95,6 +95,7 @@ int main(int argc, char **argv) {
         {"MemRarePairSSE2", &MemRarePairSSE2, rare_pair::Kernel::SSE2},
         {"MemRarePairAVX2", &MemRarePairAVX2, rare_pair::Kernel::AVX2},
         {"MemRarePairAVX512", &MemRarePairAVX512, rare_pair::Kernel::AVX512},
+        {"MemRarePairAVX512VBMI", &MemRarePairAVX512VBMI, rare_pair::Kernel::AVX512VBMI},
     };
     std::printf(
         "%s: %zu bytes; cycles per byte (time-stamp counter, least of 15), counting every "

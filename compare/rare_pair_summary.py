@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Prints MemRarePair's tables from a compact result of the comparison, as Markdown: its ratios
 to the peers by pattern role on the real texts, its worst whole-text cells against the C
-library, its AVX-512BW kernel against the 64-byte-load floor, its SSE2 kernel against the SSE2
-pass's peers, and its ratios on the synthetic scaling texts and the hard cases.
+library, its AVX-512BW kernel (in both forms, where the result has the VBMI one) against the
+64-byte-load floor, its SSE2 kernel against the SSE2 pass's peers, and its ratios on the
+synthetic scaling texts and the hard cases.
 
     /usr/bin/python3 compare/rare_pair_summary.py RESULT.csv
 
@@ -137,9 +138,13 @@ def main(argv):
     print()
     for peer in ["strstr", "memmem"]:
         worst_cells(run, "MemRarePair", peer)
-    print("#### The AVX-512BW kernel against the 64-byte-load floor, rare roles, by size")
-    print()
-    floor_by_size(run, "MemRarePairAVX512", "load_floor_1x64", SIZES)
+    # The AVX-512BW kernel in both forms of its loop (the VBMI one in results that have it).
+    for mine, form in [("MemRarePairAVX512", "AVX-512BW"), ("MemRarePairAVX512VBMI", "AVX-512VBMI")]:
+        if mine not in run.names():
+            continue
+        print(f"#### The {form} kernel against the 64-byte-load floor, rare roles, by size")
+        print()
+        floor_by_size(run, mine, "load_floor_1x64", SIZES)
     for mode in MODES:
         print(f"#### The SSE2 kernel against the SSE2 pass's peers, by role: {mode}")
         print()

@@ -23,7 +23,7 @@ set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 readonly source_dir
 readonly all_targets=(InstrQV InstrQVEarlier InstrRef BM BMRavDB InString InStringR TextLength
-    TextLengthBytewise MemRarePairSSE2 MemRarePairAVX2 MemRarePairAVX512)
+    TextLengthBytewise MemRarePairSSE2 MemRarePairAVX2 MemRarePairAVX512 MemRarePairAVX512VBMI)
 readonly findings_dir="$source_dir/tests/unit/fuzz_findings"
 
 seconds=600

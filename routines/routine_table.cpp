@@ -98,6 +98,9 @@ bool RunsAVX2() {
 bool RunsAVX512() {
     return rare_pair::KernelRuns(rare_pair::Kernel::AVX512);
 }
+bool RunsAVX512VBMI() {
+    return rare_pair::KernelRuns(rare_pair::Kernel::AVX512VBMI);
+}
 
 constexpr TextEnd kNul = TextEnd::Nul;
 constexpr TextEnd kLength = TextEnd::Length;
@@ -148,6 +151,10 @@ std::vector<Routine> BuildTable() {
             .Ends(kLength, kLength)
             .InLibrary()
             .Needs("AVX-512BW", &RunsAVX512),
+        RowOf("MemRarePairAVX512VBMI", C::Memmem, R::Offset, Address(&MemRarePairAVX512VBMI))
+            .Ends(kLength, kLength)
+            .InLibrary()
+            .Needs("AVX-512VBMI", &RunsAVX512VBMI),
         RowOf("TextLength", C::TextLength, R::Length, Address(&TextLength)).ReadsPast(3, 0),
         RowOf("TextLengthBytewise", C::TextLength, R::Length, Address(&TextLengthBytewise))
             .InLibrary(),

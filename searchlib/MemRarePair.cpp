@@ -14,9 +14,12 @@
 // are done or have brought more than 4 false candidates: a common word's first match, often
 // within a few hundred bytes, then costs no more than the loads that find it.
 //
-// The AVX-512BW loop. Two blocks a pass, each as (bytes at s + i XOR first) OR (bytes at s + j
+// The AVX-512BW loop. Four blocks a pass, each as (bytes at s + i XOR first) OR (bytes at s + j
 // XOR second), zero where a start passes (one XOR and one ternary-logic instruction); the least
-// bytes of the two blocks are tested for a zero once, in vector registers.
+// bytes of the four blocks are tested for a zero once, in vector registers. Its AVX-512VBMI form
+// loads each block of the stream at s + i once, aligned, and takes the stream at s + j from that
+// block and the next by one two-source byte permute (j - i < 32): no load splits a cache line,
+// and in L2 it takes about a tenth fewer cycles.
 //
 // The check. A start that passes is compared with the needle: up to 16 bytes by two loads of
 // each text that overlap (the first at its start, the last ending at its last byte), longer in
@@ -28,23 +31,26 @@
 // periodic haystack, a needle whose rarest bytes are common in this text) costs linear time.
 // Needles over 256 bytes go to Two-Way at once.
 //
-// The kernels. SSE2 (16 starts per block, MemRarePairSSE2.cpp), AVX2 (32) and AVX-512BW (64),
-// each compiled with a function target attribute, so that the rest of the library stays
-// generic code that runs on any x86 processor with SSE2. The first call chooses the widest
-// kernel that the processor has and whose register state the operating system saves (CPUID and
-// XGETBV), or the one named by SEARCHLIB_MEMRAREPAIR_KERNEL, and keeps it in a function pointer.
+// The kernels. SSE2 (16 starts per block, MemRarePairSSE2.cpp), AVX2 (32) and AVX-512BW (64), the
+// last in two forms (without and with AVX-512VBMI: "avx512" and "avx512vbmi"), each compiled
+// with a function target attribute, so that the rest of the library stays generic code that runs
+// on any x86 processor with SSE2. The first call chooses the widest kernel that the processor has
+// and whose register state the operating system saves (CPUID and XGETBV), the VBMI form where it
+// runs, or the one named by SEARCHLIB_MEMRAREPAIR_KERNEL, and keeps it in a function pointer.
 // The SSE2 and AVX-512BW kernels first test the starts up to where the loads at s + i are
 // aligned, so that from there on each of them reads one cache line.
 //
 // The reads. A block's loads end at most at haystack + (starts - 1) + max(i, j) + W, and the
 // loop runs while a whole block of starts remains, so every load lies inside the n bytes (a
-// match starts at most at n - m, and i, j < m). The last starts are one block laid to end at the
-// last start (its starts already tested are masked off). Where the haystack holds fewer starts
-// than a block, the AVX-512BW kernel loads one window of 64, 32 or 16 of its bytes that holds
-// both bytes at every start and shifts each compare's mask to its offset; else the 16-byte blocks
-// of the SSE2 kernel, then a byte at a time. No masked load: it would touch no byte outside, but
-// a hardware watchpoint on such a byte still fires. The needle is read only within its m bytes.
-// Nothing outside either text is read.
+// match starts at most at n - m, and i, j < m). The VBMI form's pass also loads the stream at
+// s + i one block past its four, and runs only while that block ends inside the n bytes; its
+// aligned loads begin at the first aligned block after the first start. The last starts are one
+// block laid to end at the last start (its starts already tested are masked off). Where the
+// haystack holds fewer starts than a block, the AVX-512BW kernel loads one window of 64, 32 or 16
+// of its bytes that holds both bytes at every start and shifts each compare's mask to its offset;
+// else the 16-byte blocks of the SSE2 kernel, then a byte at a time. No masked load: it would touch
+// no byte outside, but a hardware watchpoint on such a byte still fires. The needle is read only
+// within its m bytes. Nothing outside either text is read.
 #include <stdlib.h>
 #include <string.h>
 
@@ -59,6 +65,7 @@ namespace {
 constexpr unsigned kAsked = 1;  // the processor has been asked
 constexpr unsigned kRunsAVX2 = 2;
 constexpr unsigned kRunsAVX512 = 4;
+constexpr unsigned kRunsAVX512VBMI = 8;
 
 unsigned features = 0;
 
@@ -89,6 +96,9 @@ unsigned AskProcessor() {
     }
     if (zmm_saved && ((ebx >> 16) & 1) && ((ebx >> 30) & 1)) {  // AVX512F, AVX512BW
         found |= kRunsAVX512;
+        if ((ecx >> 1) & 1) {  // AVX512_VBMI
+            found |= kRunsAVX512VBMI;
+        }
     }
     return found;
 }
@@ -103,6 +113,9 @@ unsigned Features() {
 }
 
 Kernel Widest(bool (*runs)(Kernel)) {
+    if (runs(Kernel::AVX512VBMI)) {
+        return Kernel::AVX512VBMI;
+    }
     if (runs(Kernel::AVX512)) {
         return Kernel::AVX512;
     }
@@ -141,6 +154,7 @@ const char *KernelName(Kernel kernel) {
         case Kernel::SSE2: return "sse2";
         case Kernel::AVX2: return "avx2";
         case Kernel::AVX512: return "avx512";
+        case Kernel::AVX512VBMI: return "avx512vbmi";
     }
     return "";
 }
@@ -150,6 +164,7 @@ bool KernelRuns(Kernel kernel) {
         case Kernel::SSE2: return true;
         case Kernel::AVX2: return (Features() & kRunsAVX2) != 0;
         case Kernel::AVX512: return (Features() & kRunsAVX512) != 0;
+        case Kernel::AVX512VBMI: return (Features() & kRunsAVX512VBMI) != 0;
     }
     return false;
 }
@@ -180,6 +195,7 @@ Scan ScanOf(Kernel kernel) {
         case Kernel::SSE2: return &ScanSSE2;
         case Kernel::AVX2: return &ScanAVX2;
         case Kernel::AVX512: return &ScanAVX512;
+        case Kernel::AVX512VBMI: return &ScanAVX512VBMI;
     }
     return &ScanSSE2;
 }
@@ -200,4 +216,8 @@ const void *MemRarePairAVX2(const void *haystack, size_t n, const void *needle, 
 
 const void *MemRarePairAVX512(const void *haystack, size_t n, const void *needle, size_t m) {
     return rare_pair::RunnableScan(rare_pair::Kernel::AVX512)(haystack, n, needle, m);
+}
+
+const void *MemRarePairAVX512VBMI(const void *haystack, size_t n, const void *needle, size_t m) {
+    return rare_pair::RunnableScan(rare_pair::Kernel::AVX512VBMI)(haystack, n, needle, m);
 }

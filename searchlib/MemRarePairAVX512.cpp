@@ -8,6 +8,7 @@
 #include "rare_pair.h"
 
 #define RARE_PAIR_AVX512 __attribute__((target("avx512f,avx512bw")))
+#define RARE_PAIR_AVX512VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 namespace rare_pair {
 namespace {
@@ -89,62 +90,41 @@ RARE_PAIR_AVX512 const void *ShortScan(Search &s) {
     return ScanFrom16(s, 0);
 }
 
-// The search over the starts from `at` on (at + 64 <= s.starts): a block up to where the loads
-// of the first byte are aligned, then whole blocks, then the last block laid to end at the last
-// start.
-RARE_PAIR_AVX512 const void *ScanFrom(Search &s, size_t at) {
+// The starts from `at` up to where the loads of the first byte's stream are aligned (fewer than
+// a block; at + 64 <= s.starts), by one block of two loads; *at becomes that start.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline Verdict ScanToAligned(Search &s,
+                                                                             size_t *at) {
+    const size_t from = *at;
+    const uint8_t *const a = s.hay + s.first;
+    const size_t aligned = from + ((0 - reinterpret_cast<uintptr_t>(a + from)) & 63);
+    if (aligned == from) {
+        return {false, nullptr};
+    }
+    *at = aligned;
+    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
+    const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
+    const uint64_t mask = Block(a + from, s.hay + s.second + from, first, second) &
+                          (~uint64_t{0} >> (64 - (aligned - from)));
+    return Candidates(s, from, mask);
+}
+
+// The starts from `at` on (at <= s.starts, and s.starts >= 64): whole blocks of two loads,
+// then the last block laid to end at the last start.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ScanRest(Search &s, size_t at) {
     const uint8_t *const a = s.hay + s.first;
     const uint8_t *const b = s.hay + s.second;
     const size_t starts = s.starts;
-    const size_t aligned = at + ((0 - reinterpret_cast<uintptr_t>(a + at)) & 63);
-    if (aligned != at) {
-        const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
-        const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
-        const uint64_t mask =
-            Block(a + at, b + at, first, second) & (~uint64_t{0} >> (64 - (aligned - at)));
-        const Verdict verdict = Candidates(s, at, mask);
-        if (verdict.done) {
-            return verdict.found;
-        }
-        at = aligned;
-    }
-    while (at + 64 <= starts) {
-        // Broadcast again after each check of candidates, not kept across its call (which would
-        // leave them in memory, reloaded in every pass): the empty asm makes the bytes new values.
-        uint32_t first_byte = s.firstByte;
-        uint32_t second_byte = s.secondByte;
-        __asm__("" : "+r"(first_byte), "+r"(second_byte));
-        const __m512i first = _mm512_set1_epi8(static_cast<char>(first_byte));
-        const __m512i second = _mm512_set1_epi8(static_cast<char>(second_byte));
-        uint64_t mask = 0;
-        for (; at + 128 <= starts; at += 128) {  // two blocks a pass, one test
-            const __m512i low = Misses(a + at, b + at, first, second);
-            const __m512i high = Misses(a + at + 64, b + at + 64, first, second);
-            const __m512i both = _mm512_min_epu8(low, high);
-            if (_mm512_testn_epi8_mask(both, both) != 0) {
-                const auto low_mask = static_cast<uint64_t>(_mm512_testn_epi8_mask(low, low));
-                mask = low_mask != 0 ? low_mask
-                                     : static_cast<uint64_t>(_mm512_testn_epi8_mask(high, high));
-                at += low_mask != 0 ? 0 : 64;
-                break;
-            }
-        }
-        if (mask == 0) {
-            if (at + 64 > starts) {
-                break;
-            }
-            mask = Block(a + at, b + at, first, second);
-        }
+    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
+    const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
+    for (; at + 64 <= starts; at += 64) {
+        const uint64_t mask = Block(a + at, b + at, first, second);
         if (mask != 0) {
             const Verdict verdict = Candidates(s, at, mask);
             if (verdict.done) {
                 return verdict.found;
             }
         }
-        at += 64;
     }
-    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
-    const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
     if (at == starts) {
         return nullptr;
     }
@@ -155,10 +135,143 @@ RARE_PAIR_AVX512 const void *ScanFrom(Search &s, size_t at) {
     return Candidates(s, from, mask).found;
 }
 
-}  // namespace
+// The candidates of four blocks from `at` on, each block's misses zero where a start passes.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline Verdict FourBlocks(Search &s, size_t at,
+                                                                          __m512i x0, __m512i x1,
+                                                                          __m512i x2, __m512i x3) {
+    const uint64_t masks[4] = {static_cast<uint64_t>(_mm512_testn_epi8_mask(x0, x0)),
+                               static_cast<uint64_t>(_mm512_testn_epi8_mask(x1, x1)),
+                               static_cast<uint64_t>(_mm512_testn_epi8_mask(x2, x2)),
+                               static_cast<uint64_t>(_mm512_testn_epi8_mask(x3, x3))};
+    for (size_t k = 0; k < 4; ++k) {
+        if (masks[k] != 0) {
+            const Verdict verdict = Candidates(s, at + 64 * k, masks[k]);
+            if (verdict.done) {
+                return verdict;
+            }
+        }
+    }
+    return {false, nullptr};
+}
 
-RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const void *needle,
-                                        size_t m) {
+// Whether a start of the four blocks passes: a zero byte in the least of their misses.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool AnyStart(__m512i x0, __m512i x1,
+                                                                     __m512i x2, __m512i x3) {
+    const __m512i least = _mm512_min_epu8(_mm512_min_epu8(x0, x1), _mm512_min_epu8(x2, x3));
+    return _mm512_testn_epi8_mask(least, least) != 0;
+}
+
+// The pair's bytes broadcast, and the permute's indices d..d+63 (d = second - first), made anew
+// after each check of candidates, not kept across its call (which would leave them in memory,
+// reloaded in every pass): the empty asm makes them new values.
+struct Bytes {
+    __m512i first;
+    __m512i second;
+};
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline Bytes Broadcast(const Search &s) {
+    uint32_t first_byte = s.firstByte;
+    uint32_t second_byte = s.secondByte;
+    __asm__("" : "+r"(first_byte), "+r"(second_byte));
+    return {_mm512_set1_epi8(static_cast<char>(first_byte)),
+            _mm512_set1_epi8(static_cast<char>(second_byte))};
+}
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i ShiftIndices(const Search &s) {
+    auto d = static_cast<uint32_t>(s.second - s.first);
+    __asm__("" : "+r"(d));
+    return _mm512_add_epi8(
+        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
+                        44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
+                        25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
+                        5, 4, 3, 2, 1, 0),
+        _mm512_set1_epi8(static_cast<char>(d)));
+}
+
+// The search over the starts from `at` on (at + 64 <= s.starts), AVX-512BW: four blocks a pass,
+// each of two loads, the first aligned.
+RARE_PAIR_AVX512 const void *ScanFrom(Search &s, size_t at) {
+    const Verdict head = ScanToAligned(s, &at);
+    if (head.done) {
+        return head.found;
+    }
+    const uint8_t *const a = s.hay + s.first;
+    const uint8_t *const b = s.hay + s.second;
+    const size_t starts = s.starts;
+    Bytes bytes = Broadcast(s);
+    for (; at + 256 <= starts; at += 256) {
+        const __m512i x0 = Misses(a + at, b + at, bytes.first, bytes.second);
+        const __m512i x1 = Misses(a + at + 64, b + at + 64, bytes.first, bytes.second);
+        const __m512i x2 = Misses(a + at + 128, b + at + 128, bytes.first, bytes.second);
+        const __m512i x3 = Misses(a + at + 192, b + at + 192, bytes.first, bytes.second);
+        if (AnyStart(x0, x1, x2, x3)) {
+            const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
+            if (verdict.done) {
+                return verdict.found;
+            }
+            bytes = Broadcast(s);
+        }
+    }
+    return ScanRest(s, at);
+}
+
+// Byte k is zero where the start k of the block `now` has both bytes of the pair: the second
+// byte's stream taken from `now` and `next` by the permute's indices.
+RARE_PAIR_AVX512VBMI __attribute__((always_inline)) inline __m512i ShiftedMisses(
+    __m512i now, __m512i next, __m512i shift, const Bytes &bytes) {
+    return _mm512_ternarylogic_epi64(_mm512_xor_si512(now, bytes.first),
+                                     _mm512_permutex2var_epi8(now, shift, next), bytes.second,
+                                     0xF6);  // A | (B ^ C)
+}
+
+// The search over the starts from `at` on (at + 64 <= s.starts), AVX-512VBMI: four blocks a pass
+// by one aligned load each. The second byte's stream is the first's d = second - first bytes on
+// (d < 32): a block's and the next block's loads, permuted by the indices d..d+63 (two sources,
+// 128 bytes), give it, with no load that splits a cache line. A pass reads the first byte's
+// stream from a + at to a + at + 319: inside the haystack while at + 256 <= n - first - 64
+// (n - first >= s.starts + d >= 64).
+RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
+    const Verdict head = ScanToAligned(s, &at);
+    if (head.done) {
+        return head.found;
+    }
+    const uint8_t *const a = s.hay + s.first;
+    const size_t stream_end = s.n - s.first - 64;
+    const size_t end = s.starts < stream_end ? s.starts : stream_end;
+    if (at + 256 > end) {
+        return ScanRest(s, at);  // not one pass: the first block's load would pass the end
+    }
+    Bytes bytes = Broadcast(s);
+    __m512i shift = ShiftIndices(s);
+    __m512i v0 = _mm512_load_si512(a + at);
+    for (; at + 256 <= end; at += 256) {
+        __m512i v1 = _mm512_load_si512(a + at + 64);
+        __m512i v2 = _mm512_load_si512(a + at + 128);
+        __m512i v3 = _mm512_load_si512(a + at + 192);
+        __m512i v4 = _mm512_load_si512(a + at + 256);
+        // Each block loaded once, into a register: the compiler would otherwise fold the loads
+        // into the operands of both of a block's uses, and load it twice.
+        __asm__("" : "+v"(v1), "+v"(v2), "+v"(v3), "+v"(v4));
+        const __m512i x0 = ShiftedMisses(v0, v1, shift, bytes);
+        const __m512i x1 = ShiftedMisses(v1, v2, shift, bytes);
+        const __m512i x2 = ShiftedMisses(v2, v3, shift, bytes);
+        const __m512i x3 = ShiftedMisses(v3, v4, shift, bytes);
+        v0 = v4;
+        if (AnyStart(x0, x1, x2, x3)) {
+            const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
+            if (verdict.done) {
+                return verdict.found;
+            }
+            bytes = Broadcast(s);
+            shift = ShiftIndices(s);
+            v0 = _mm512_load_si512(a + at + 256);
+        }
+    }
+    return ScanRest(s, at);
+}
+
+// The AVX-512 kernels but for their scans over whole blocks (`From`).
+template <const void *(*From)(Search &, size_t)>
+RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, const void *needle,
+                                             size_t m) {
     Search s;
     const void *answer = nullptr;
     if (!Begin(s, haystack, n, needle, m, &answer)) {
@@ -167,7 +280,7 @@ RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const vo
     const size_t starts = s.starts;
     if (starts < 128) {
         TakePair(s);
-        return starts < 64 ? ShortScan(s) : ScanFrom(s, 0);
+        return starts < 64 ? ShortScan(s) : From(s, 0);
     }
     // The first blocks (up to 256 starts, or 64 in a shorter haystack) by the needle's first and
     // last bytes, before the pair is chosen: a match this early (a common word) does not wait
@@ -190,7 +303,19 @@ RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const vo
         at += 64;
     }
     TakePair(s);
-    return ScanFrom(s, at);
+    return From(s, at);
+}
+
+}  // namespace
+
+RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const void *needle,
+                                        size_t m) {
+    return ScanWith<&ScanFrom>(haystack, n, needle, m);
+}
+
+RARE_PAIR_AVX512VBMI const void *ScanAVX512VBMI(const void *haystack, size_t n, const void *needle,
+                                                size_t m) {
+    return ScanWith<&ScanFromVBMI>(haystack, n, needle, m);
 }
 
 }  // namespace rare_pair

@@ -15,10 +15,13 @@
 
 namespace rare_pair {
 
-enum class Kernel : uint8_t { SSE2, AVX2, AVX512 };
-inline constexpr Kernel kKernels[] = {Kernel::SSE2, Kernel::AVX2, Kernel::AVX512};
+// AVX512 is the AVX-512BW kernel; AVX512VBMI the same kernel whose loop loads each block once
+// and builds the second byte's stream by a byte permute of AVX-512VBMI. Narrowest first.
+enum class Kernel : uint8_t { SSE2, AVX2, AVX512, AVX512VBMI };
+inline constexpr Kernel kKernels[] = {Kernel::SSE2, Kernel::AVX2, Kernel::AVX512,
+                                      Kernel::AVX512VBMI};
 
-// "sse2", "avx2", "avx512": the names SEARCHLIB_MEMRAREPAIR_KERNEL takes.
+// "sse2", "avx2", "avx512", "avx512vbmi": the names SEARCHLIB_MEMRAREPAIR_KERNEL takes.
 const char *KernelName(Kernel kernel);
 // Whether the processor has the kernel's instructions and the operating system saves the state
 // of their registers (CPUID, XGETBV). Asked of the processor once.
@@ -34,6 +37,7 @@ using Scan = const void *(*)(const void *haystack, size_t n, const void *needle,
 const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t m);
 const void *ScanAVX2(const void *haystack, size_t n, const void *needle, size_t m);
 const void *ScanAVX512(const void *haystack, size_t n, const void *needle, size_t m);
+const void *ScanAVX512VBMI(const void *haystack, size_t n, const void *needle, size_t m);
 Scan ScanOf(Kernel kernel);
 
 // Needles longer than this go to Two-Way at once.

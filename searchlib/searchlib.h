@@ -130,6 +130,12 @@ SEARCHLIB_API const void *MemRarePairAVX2(const void *haystack, size_t n, const 
 SEARCHLIB_API const void *MemRarePairAVX512(const void *haystack, size_t n, const void *needle,
                                             size_t m);
 
+/* MemRarePair with its AVX-512BW kernel in the form that loads each block once and permutes it
+ * by AVX-512VBMI, where the processor and the operating system run AVX-512VBMI; elsewhere with
+ * the widest kernel that runs. */
+SEARCHLIB_API const void *MemRarePairAVX512VBMI(const void *haystack, size_t n, const void *needle,
+                                                size_t m);
+
 #ifdef __cplusplus
 }
 #endif

@@ -26,7 +26,8 @@ int main(void) {
     /* NUL is an ordinary byte for the memmem-like searches */
     static const char with_nuls[8] = {'a', 0, 'b', 0, 'c', 0, 'c', 'd'};
     typedef const void *(*Memmem)(const void *, size_t, const void *, size_t);
-    const Memmem rare_pair[] = {MemRarePair, MemRarePairSSE2, MemRarePairAVX2, MemRarePairAVX512};
+    const Memmem rare_pair[] = {MemRarePair, MemRarePairSSE2, MemRarePairAVX2, MemRarePairAVX512,
+                                MemRarePairAVX512VBMI};
     size_t kernel;
     InstrRefResult found;
 

@@ -41,9 +41,10 @@ TEST(FuzzReplay, EverySeedAndKeptFindingAgreesWithTheModel) {
     const std::map<std::string, int> seeds_agreed =
         Replay(fuzz_case::CaseFilesIn(fuzz_case::CorpusDirectory()));
     Replay(fuzz_case::CaseFilesIn(fuzz_case::FindingsDirectory()));
-    for (const std::string_view row : {"InstrQV", "InstrQVEarlier", "InstrRef", "BM", "BMRavDB",
-                                       "InString", "InStringR", "TextLength", "TextLengthBytewise",
-                                       "MemRarePairSSE2", "MemRarePairAVX2", "MemRarePairAVX512"}) {
+    for (const std::string_view row :
+         {"InstrQV", "InstrQVEarlier", "InstrRef", "BM", "BMRavDB", "InString", "InStringR",
+          "TextLength", "TextLengthBytewise", "MemRarePairSSE2", "MemRarePairAVX2",
+          "MemRarePairAVX512", "MemRarePairAVX512VBMI"}) {
         const auto found = seeds_agreed.find(std::string(row));
         EXPECT_TRUE(found != seeds_agreed.end() && found->second > 0)
             << "no seed of " << row << " in " << fuzz_case::CorpusDirectory().string();

@@ -72,7 +72,8 @@ struct Case {
 // haystack or longer, one byte, the pair's bytes right but the rest wrong, matches in the last
 // block and in the tail, needles of 15, 16, 17 and 32 bytes around the compare's switch from two
 // overlapping loads to 16-byte pieces, NUL and high bytes, a rare byte beyond the pair's window,
-// a short haystack whose pair lies late in the needle, a long needle (Two-Way at once).
+// a short haystack whose pair lies late in the needle, a long needle (Two-Way at once), and
+// haystacks of a thousand bytes and more for the widest kernel's loop.
 std::vector<Case> Cases() {
     const auto e = [](std::size_t count) { return std::string(count, 'e'); };
     std::vector<Case> cases = {
@@ -103,7 +104,18 @@ std::vector<Case> Cases() {
         {Join({e(30), "Zq", e(2)}), Join({e(25), "Zx"})},
         {Join({e(300), "Q", e(299), "q"}), Join({"Q", e(299), "q"})},
         {Join({e(300), "Q", e(299), "Q", e(299), "q"}), Join({"Q", e(299), "q"})},
+        // haystacks long enough for the AVX-512 loop's passes of four blocks: false candidates
+        // in several blocks of a pass, a match at the last start, the pair 31 bytes apart, a
+        // one-byte needle (the pair's bytes 0 apart)
+        {Join({e(600), "QZef", e(61), "QZef", e(120), "QZef", e(200), "QZee", e(40)}), "QZee"},
+        {Join({e(1100), "QZef", e(7), "QZee"}), "QZee"},
+        {Join({e(900), "Q", e(30), "Y", "Q", e(30), "Z", e(3)}), Join({"Q", e(30), "Z"})},
+        {Join({e(1000), "Z", e(5)}), "Z"},
     };
+    // a match in each block of the loop's pass of four
+    for (std::size_t block = 0; block < 4; ++block) {
+        cases.push_back({Join({e(640 + 64 * block), "QZee", e(300)}), "QZee"});
+    }
     for (const SearchRow &row : ClassicRows()) {
         cases.push_back({row.source, row.pattern});
     }
@@ -180,7 +192,7 @@ TEST_P(MemRarePairRow, FindsTheMatchAroundTheSwitchToTwoWay) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, MemRarePairRow,
                          testing::Values("MemRarePair", "MemRarePairSSE2", "MemRarePairAVX2",
-                                         "MemRarePairAVX512"),
+                                         "MemRarePairAVX512", "MemRarePairAVX512VBMI"),
                          [](const testing::TestParamInfo<std::string_view> &kernel) {
                              return std::string(kernel.param);
                          });
@@ -253,7 +265,8 @@ TEST(RarePair, RanksAreAPermutationOfTheByteValues) {
 TEST(RarePairKernel, IsTheOneAskedForWhereItRunsElseTheWidest) {
     using rare_pair::Kernel;
     bool (*const all)(Kernel) = [](Kernel) { return true; };
-    bool (*const sse2_avx2)(Kernel) = [](Kernel k) { return k != Kernel::AVX512; };
+    bool (*const no_vbmi)(Kernel) = [](Kernel k) { return k != Kernel::AVX512VBMI; };
+    bool (*const sse2_avx2)(Kernel) = [](Kernel k) { return k <= Kernel::AVX2; };
     bool (*const sse2)(Kernel) = [](Kernel k) { return k == Kernel::SSE2; };
     struct KernelCase {
         const char *asked;
@@ -261,12 +274,22 @@ TEST(RarePairKernel, IsTheOneAskedForWhereItRunsElseTheWidest) {
         Kernel chosen;
     };
     const KernelCase cases[] = {
-        {nullptr, all, Kernel::AVX512},      {nullptr, sse2_avx2, Kernel::AVX2},
-        {nullptr, sse2, Kernel::SSE2},       {"sse2", all, Kernel::SSE2},
-        {"avx2", all, Kernel::AVX2},         {"avx512", all, Kernel::AVX512},
-        {"avx512", sse2_avx2, Kernel::AVX2}, {"avx2", sse2, Kernel::SSE2},
-        {"AVX2", all, Kernel::AVX512},       {"", sse2_avx2, Kernel::AVX2},
+        {nullptr, all, Kernel::AVX512VBMI},
+        {nullptr, no_vbmi, Kernel::AVX512},
+        {nullptr, sse2_avx2, Kernel::AVX2},
+        {nullptr, sse2, Kernel::SSE2},
+        {"sse2", all, Kernel::SSE2},
+        {"avx2", all, Kernel::AVX2},
+        {"avx512", all, Kernel::AVX512},
+        {"avx512vbmi", all, Kernel::AVX512VBMI},
+        {"avx512vbmi", no_vbmi, Kernel::AVX512},
+        {"avx512vbmi", sse2_avx2, Kernel::AVX2},
+        {"avx512", sse2_avx2, Kernel::AVX2},
+        {"avx2", sse2, Kernel::SSE2},
+        {"AVX2", all, Kernel::AVX512VBMI},
+        {"", sse2_avx2, Kernel::AVX2},
         {"neon", sse2, Kernel::SSE2},
+        {"neon", no_vbmi, Kernel::AVX512},
     };
     for (const KernelCase &c : cases) {
         EXPECT_EQ(rare_pair::ChooseKernel(c.asked, c.runs), c.chosen)
