@@ -12,6 +12,9 @@
 namespace rare_pair {
 namespace {
 
+// The starts tested before the pair is chosen (a multiple of the block).
+constexpr size_t kEarlyStarts = 2048;
+
 // Bit k: the start k of the block has both bytes of the pair, whose first byte lies at `a` and
 // whose second at `b`. Inlined into the kernel: no 64-byte value is passed between functions
 // (the 32-bit ABIs do not align the stack for one).
@@ -165,21 +168,34 @@ RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const vo
         return answer;
     }
     const size_t starts = s.starts;
-    if (starts < 128) {
+    if (starts < 64) {
         TakePair(s);
-        return starts < 64 ? ShortScan(s) : ScanFrom(s, 0);
+        return ShortScan(s);
     }
-    // The first blocks (up to 256 starts, or 64 in a shorter haystack) by the needle's first and
-    // last bytes, before the pair is chosen: a match this early (a common word) does not wait
-    // for the choice. They end at the block that brings the false candidates over 4: these
-    // bytes are common here.
-    const size_t early = starts >= 256 + 64 ? 256 : 64;
-    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.needle[0]));
-    const __m512i last = _mm512_set1_epi8(static_cast<char>(s.needle[m - 1]));
+    // The first blocks (up to kEarlyStarts starts) by two bytes that need no choice of the pair:
+    // a match this early (a common word) does not wait for it. The bytes are the rarer of the
+    // needle's first two and the rarer of its last two (its first and last where it is shorter
+    // than 4 bytes). The blocks end at the one that brings the false candidates over 4: these
+    // bytes are common here. A haystack whose starts they leave fewer than a block is finished
+    // by them, without the pair.
+    const uint8_t *const x = s.needle;
+    size_t low = 0;
+    size_t high = m - 1;
+    if (m >= 4) {
+        low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
+        high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
+    }
     size_t at = 0;
     int false_candidates = 0;
-    while (at < early && false_candidates <= 4) {
-        const uint64_t mask = Block(s.hay + at, s.hay + at + m - 1, first, last);
+    while (at < kEarlyStarts && at + 64 <= starts && false_candidates <= 4) {
+        // Broadcast in each pass, not kept across the checks' calls: kept, they would be stored
+        // on the stack, and a 64-byte load of a store just made waits for the store.
+        uint32_t low_byte = x[low];
+        uint32_t high_byte = x[high];
+        __asm__("" : "+r"(low_byte), "+r"(high_byte));
+        const __m512i low_bytes = _mm512_set1_epi8(static_cast<char>(low_byte));
+        const __m512i high_bytes = _mm512_set1_epi8(static_cast<char>(high_byte));
+        const uint64_t mask = Block(s.hay + at + low, s.hay + at + high, low_bytes, high_bytes);
         if (mask != 0) {
             const Verdict verdict = Candidates(s, at, mask);
             if (verdict.done) {
@@ -188,6 +204,19 @@ RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const vo
             false_candidates += __builtin_popcountll(mask);
         }
         at += 64;
+    }
+    if (at + 64 > starts) {
+        if (at == starts) {
+            return nullptr;
+        }
+        // The last block ends at the last start; its starts before `at` were tested already.
+        const size_t from = starts - 64;
+        const __m512i low_bytes = _mm512_set1_epi8(static_cast<char>(x[low]));
+        const __m512i high_bytes = _mm512_set1_epi8(static_cast<char>(x[high]));
+        const uint64_t mask =
+            Block(s.hay + from + low, s.hay + from + high, low_bytes, high_bytes) &
+            (~uint64_t{0} << (at - from));
+        return Candidates(s, from, mask).found;
     }
     TakePair(s);
     return ScanFrom(s, at);
