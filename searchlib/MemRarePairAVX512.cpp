@@ -185,25 +185,30 @@ RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const vo
         low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
         high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
     }
+    // Whole blocks of starts below kEarlyStarts: those before `end`.
+    const size_t end = starts - 63 < kEarlyStarts ? starts - 63 : kEarlyStarts;
     size_t at = 0;
     int false_candidates = 0;
-    while (at < kEarlyStarts && at + 64 <= starts && false_candidates <= 4) {
-        // Broadcast in each pass, not kept across the checks' calls: kept, they would be stored
-        // on the stack, and a 64-byte load of a store just made waits for the store.
+    while (at < end && false_candidates <= 4) {
+        // Broadcast again after each check of candidates, not kept across its calls: kept, they
+        // would be stored on the stack, and a 64-byte load of a store just made waits for it.
         uint32_t low_byte = x[low];
         uint32_t high_byte = x[high];
         __asm__("" : "+r"(low_byte), "+r"(high_byte));
         const __m512i low_bytes = _mm512_set1_epi8(static_cast<char>(low_byte));
         const __m512i high_bytes = _mm512_set1_epi8(static_cast<char>(high_byte));
-        const uint64_t mask = Block(s.hay + at + low, s.hay + at + high, low_bytes, high_bytes);
-        if (mask != 0) {
-            const Verdict verdict = Candidates(s, at, mask);
-            if (verdict.done) {
-                return verdict.found;
-            }
-            false_candidates += __builtin_popcountll(mask);
+        uint64_t mask = 0;
+        for (; at < end && mask == 0; at += 64) {  // the blocks up to one with a candidate
+            mask = Block(s.hay + at + low, s.hay + at + high, low_bytes, high_bytes);
         }
-        at += 64;
+        if (mask == 0) {
+            break;
+        }
+        const Verdict verdict = Candidates(s, at - 64, mask);
+        if (verdict.done) {
+            return verdict.found;
+        }
+        false_candidates += __builtin_popcountll(mask);
     }
     if (at + 64 > starts) {
         if (at == starts) {
