@@ -13,6 +13,9 @@
 namespace rare_pair {
 namespace {
 
+// The starts tested before the pair is chosen (a multiple of the block).
+constexpr size_t kEarlyStarts = 2048;
+
 // Bit k: the start k of the block has both bytes of the pair, whose first byte lies at `a` and
 // whose second at `b`. Inlined into the kernel: no 64-byte value is passed between functions
 // (the 32-bit ABIs do not align the stack for one).
@@ -278,29 +281,60 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
         return answer;
     }
     const size_t starts = s.starts;
-    if (starts < 128) {
+    if (starts < 64) {
         TakePair(s);
-        return starts < 64 ? ShortScan(s) : From(s, 0);
+        return ShortScan(s);
     }
-    // The first blocks (up to 256 starts, or 64 in a shorter haystack) by the needle's first and
-    // last bytes, before the pair is chosen: a match this early (a common word) does not wait
-    // for the choice. They end at the block that brings the false candidates over 4: these
-    // bytes are common here.
-    const size_t early = starts >= 256 + 64 ? 256 : 64;
-    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.needle[0]));
-    const __m512i last = _mm512_set1_epi8(static_cast<char>(s.needle[m - 1]));
+    // The first blocks (up to kEarlyStarts starts) by two bytes that need no choice of the pair:
+    // a match this early (a common word) does not wait for it. The bytes are the rarer of the
+    // needle's first two and the rarer of its last two (its first and last where it is shorter
+    // than 4 bytes). The blocks end at the one that brings the false candidates over 4: these
+    // bytes are common here. A haystack whose starts they leave fewer than a block is finished
+    // by them, without the pair.
+    const uint8_t *const x = s.needle;
+    size_t low = 0;
+    size_t high = m - 1;
+    if (m >= 4) {
+        low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
+        high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
+    }
+    // Whole blocks of starts below kEarlyStarts: those before `end`.
+    const size_t end = starts - 63 < kEarlyStarts ? starts - 63 : kEarlyStarts;
     size_t at = 0;
     int false_candidates = 0;
-    while (at < early && false_candidates <= 4) {
-        const uint64_t mask = Block(s.hay + at, s.hay + at + m - 1, first, last);
-        if (mask != 0) {
-            const Verdict verdict = Candidates(s, at, mask);
-            if (verdict.done) {
-                return verdict.found;
-            }
-            false_candidates += __builtin_popcountll(mask);
+    while (at < end && false_candidates <= 4) {
+        // Broadcast again after each check of candidates, not kept across its calls: kept, they
+        // would be stored on the stack, and a 64-byte load of a store just made waits for it.
+        uint32_t low_byte = x[low];
+        uint32_t high_byte = x[high];
+        __asm__("" : "+r"(low_byte), "+r"(high_byte));
+        const __m512i low_bytes = _mm512_set1_epi8(static_cast<char>(low_byte));
+        const __m512i high_bytes = _mm512_set1_epi8(static_cast<char>(high_byte));
+        uint64_t mask = 0;
+        for (; at < end && mask == 0; at += 64) {  // the blocks up to one with a candidate
+            mask = Block(s.hay + at + low, s.hay + at + high, low_bytes, high_bytes);
         }
-        at += 64;
+        if (mask == 0) {
+            break;
+        }
+        const Verdict verdict = Candidates(s, at - 64, mask);
+        if (verdict.done) {
+            return verdict.found;
+        }
+        false_candidates += __builtin_popcountll(mask);
+    }
+    if (at + 64 > starts) {
+        if (at == starts) {
+            return nullptr;
+        }
+        // The last block ends at the last start; its starts before `at` were tested already.
+        const size_t from = starts - 64;
+        const __m512i low_bytes = _mm512_set1_epi8(static_cast<char>(x[low]));
+        const __m512i high_bytes = _mm512_set1_epi8(static_cast<char>(x[high]));
+        const uint64_t mask =
+            Block(s.hay + from + low, s.hay + from + high, low_bytes, high_bytes) &
+            (~uint64_t{0} << (at - from));
+        return Candidates(s, from, mask).found;
     }
     TakePair(s);
     return From(s, at);

@@ -102,6 +102,10 @@ std::vector<Case> Cases() {
         // haystack that holds the pair at every start ends at the haystack's end
         {Join({e(30), "Zq", e(2)}), Join({e(25), "Zq"})},
         {Join({e(30), "Zq", e(2)}), Join({e(25), "Zx"})},
+        // past the starts tested before the pair is chosen (2048 in the widest kernel): the
+        // match in the last block; and those first blocks left early for their false candidates
+        {Join({e(2200), "zy"}), "zy"},
+        {Join({e(2500), "Z", e(600)}), Join({e(4), "Z", e(4)})},
         {Join({e(300), "Q", e(299), "q"}), Join({"Q", e(299), "q"})},
         {Join({e(300), "Q", e(299), "Q", e(299), "q"}), Join({"Q", e(299), "q"})},
         // haystacks long enough for the AVX-512 loop's passes of four blocks: false candidates
