@@ -377,7 +377,15 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         if (report.values[0] == 0) {
             return;  // a wrong search is not timed
         }
-        if (took > SlowBudgetCycles(outcome.rows[t].bytes)) {
+        const uint64_t budget = SlowBudgetCycles(outcome.rows[t].bytes);
+        if (took > budget) {
+            // One call can be over the budget because the process was preempted or the text
+            // was still cold: a routine is slow only when a second, plain call is over it too.
+            const uint64_t first_took = took;
+            timed([&] { return routines::InvokeAs(c.convention, c.function, laid); });
+            took = std::min(took, first_took);
+        }
+        if (took > budget) {
             report.code = kSlow;
             report.values[0] = static_cast<int64_t>(took);
             SendStepReport(report);
