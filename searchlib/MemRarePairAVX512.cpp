@@ -111,6 +111,22 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline Verdict ScanToAligned(Sea
     return Candidates(s, from, mask);
 }
 
+// The starts from `at` on (at <= s.starts, fewer than a block left, s.starts >= 64) by the bytes
+// at offsets i and j of the needle, broadcast in at_i and at_j: one block laid to end at the last
+// start, its starts before `at` masked off (they were tested already).
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *LastBlock(Search &s, size_t at,
+                                                                             size_t i, size_t j,
+                                                                             __m512i at_i,
+                                                                             __m512i at_j) {
+    if (at == s.starts) {
+        return nullptr;
+    }
+    const size_t from = s.starts - 64;
+    const uint64_t mask =
+        Block(s.hay + i + from, s.hay + j + from, at_i, at_j) & (~uint64_t{0} << (at - from));
+    return Candidates(s, from, mask).found;
+}
+
 // The starts from `at` on (at <= s.starts, and s.starts >= 64): whole blocks of two loads,
 // then the last block laid to end at the last start.
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ScanRest(Search &s, size_t at) {
@@ -128,14 +144,7 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ScanRest(Sear
             }
         }
     }
-    if (at == starts) {
-        return nullptr;
-    }
-    // The last block ends at the last start; its starts before `at` were tested already.
-    const size_t from = starts - 64;
-    const uint64_t mask =
-        Block(a + from, b + from, first, second) & (~static_cast<uint64_t>(0) << (at - from));
-    return Candidates(s, from, mask).found;
+    return LastBlock(s, at, s.first, s.second, first, second);
 }
 
 // The candidates of four blocks from `at` on, each block's misses zero where a start passes.
@@ -324,17 +333,8 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
         false_candidates += __builtin_popcountll(mask);
     }
     if (at + 64 > starts) {
-        if (at == starts) {
-            return nullptr;
-        }
-        // The last block ends at the last start; its starts before `at` were tested already.
-        const size_t from = starts - 64;
-        const __m512i low_bytes = _mm512_set1_epi8(static_cast<char>(x[low]));
-        const __m512i high_bytes = _mm512_set1_epi8(static_cast<char>(x[high]));
-        const uint64_t mask =
-            Block(s.hay + from + low, s.hay + from + high, low_bytes, high_bytes) &
-            (~uint64_t{0} << (at - from));
-        return Candidates(s, from, mask).found;
+        return LastBlock(s, at, low, high, _mm512_set1_epi8(static_cast<char>(x[low])),
+                         _mm512_set1_epi8(static_cast<char>(x[high])));
     }
     TakePair(s);
     return From(s, at);
