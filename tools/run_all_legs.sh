@@ -13,7 +13,9 @@
 # ${SEARCHBED_BUILD_PREFIX}LEG (default prefix: build-legs/ in the source tree), with
 # $SEARCHBED_JOBS parallel jobs (default: the number of processors). Warnings are errors on every
 # leg. A leg whose toolchain is missing is skipped with one line that says what to install; with
-# CI=true it fails instead. The full log of each step stays in the leg's directory.
+# CI=true it fails instead. The full log of each step stays in the leg's directory; what a failed
+# test printed is shown here too. On the Windows legs a few failed tests are run once more (see
+# rerun_under_wine).
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -99,6 +101,52 @@ stop_wine() {
     fi
 }
 
+# What each failed test printed (ctest's --output-on-failure block after its result line), a
+# bounded number of lines per test, so that the reason of a failure is in this script's output
+# and not only in the leg's log.
+failed_output() {
+    awk '
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { showing = ($0 ~ /\*\*\*(Failed|Timeout|Exception)/); shown = 0
+                                             if (showing) print "--- " $0; next }
+        /^ *Start +[0-9]+: / { showing = 0; next }
+        /^[0-9]+% tests passed/ { showing = 0 }
+        showing && shown < 60 { print; ++shown }
+    ' "$1"
+}
+# The names of the tests a ctest log lists as failed, sorted.
+failed_names() {
+    grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|Exception|Not Run)\)$' "$1" |
+        sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(.*\)$/\1/' | sort
+}
+# Under Wine a test now and then fails for Wine's own reasons under a full load (a Wine process
+# that dies before the program runs, a service of the prefix not yet up): the tests that failed
+# are run once more, one at a time. A test that passes then is counted as passed and named in the
+# leg's summary line, its first failure printed above; one that fails again stays failed. Only
+# the Windows legs, and only a few failures: many failures are the code's, not Wine's.
+readonly wine_rerun_limit=3
+rerun_under_wine() {
+    local leg="$1" dir="$2"
+    local first again line
+    first="$(failed_names "$dir/test.log")"
+    echo "leg $leg: running the failed tests once more under Wine: $(paste -sd" " - <<<"$first")"
+    ctest --test-dir "$dir" --rerun-failed --output-on-failure --timeout 900 \
+        >"$dir/test-rerun.log" 2>&1 || true
+    line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/test-rerun.log" |
+        tail -n 1)"
+    [[ -n $line ]] || return 0  # nothing ran again: the first count stands
+    again="$(failed_names "$dir/test-rerun.log")"
+    local passed_again
+    passed_again="$(comm -23 <(echo "$first") <(echo "$again") | paste -sd' ' -)"
+    leg_failed="$(sed -E 's/.* ([0-9]+) tests? failed out of.*/\1/' <<<"$line")"
+    if [[ -n $passed_again ]]; then
+        echo "leg $leg: passed on the second run: $passed_again"
+        rerun_note=" (passed on a second run under Wine: $passed_again)"
+    fi
+    if [[ $leg_failed -ne 0 ]]; then
+        sed -n '/The following tests FAILED/,$p' "$dir/test-rerun.log"
+        failed_output "$dir/test-rerun.log"
+    fi
+}
 run_leg() {
     local leg="$1" dir="${build_prefix}$1" missing
     missing="$(missing_for_leg "$leg")"
@@ -136,27 +184,33 @@ run_leg() {
     local test_status=0
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error --timeout 900 \
         >"$dir/test.log" 2>&1 || test_status=$?
-    [[ $leg == mingw* ]] && stop_wine "$dir"
     local tested=$SECONDS
     if ! count_tests "$dir/test.log"; then
+        [[ $leg == mingw* ]] && stop_wine "$dir"
         tail -n 40 "$dir/test.log"
         echo "leg $leg: FAILED, ctest ran no test (exit code $test_status); log: $dir/test.log"
         summary+=("$leg: failed, no test ran")
         total_failed=$((total_failed + 1))
         return 0
     fi
+    local rerun_note=""
     if [[ $test_status -ne 0 || $leg_failed -ne 0 ]]; then
         sed -n '/The following tests FAILED/,$p' "$dir/test.log"
         grep -E '\*\*\*(Failed|Timeout|Exception)|Not Run' "$dir/test.log" | head -n 40 || true
+        failed_output "$dir/test.log"
         [[ $leg_failed -eq 0 ]] && leg_failed=1  # ctest failed without naming a test
+        if [[ $leg == mingw* && $leg_failed -le $wine_rerun_limit ]]; then
+            rerun_under_wine "$leg" "$dir"
+        fi
     fi
+    [[ $leg == mingw* ]] && stop_wine "$dir"
     local passed=$((leg_total - leg_failed - leg_skipped))
     total_passed=$((total_passed + passed))
     total_failed=$((total_failed + leg_failed))
     total_skipped=$((total_skipped + leg_skipped))
     local line="$leg: $leg_total tests, $passed passed, $leg_failed failed"
     [[ $leg_skipped -ne 0 ]] && line+=", $leg_skipped skipped"
-    line+="; build $((built - start)) s, tests $((tested - built)) s"
+    line+="; build $((built - start)) s, tests $((tested - built)) s$rerun_note"
     echo "leg $line"
     summary+=("$line")
 }
