@@ -53,8 +53,8 @@ inline constexpr size_t kWorkAllowance = 1024;
 // false candidates within kRechoiceSpan bytes advanced, a rate above one per 512 bytes, where
 // each of them (a branch miss and a compare, some 30 cycles) costs more than the widest
 // kernel's loads of those bytes. The sample: the last kRechoiceSample bytes scanned, still in
-// L1. A re-choice costs some 2000 cycles (a count of each distinct byte of the needle's window
-// and of a few pairs over the sample), so it is made only where kRechoiceRest starts or more
+// L1. A re-choice costs 1500 to 4000 ticks here (a count of each distinct byte of the needle's
+// window and of a few pairs over the sample), so it is made only where kRechoiceRest starts or more
 // remain, and at most once per kRechoiceSpacing bytes advanced: its work stays linear in n.
 inline constexpr size_t kRechoiceFalses = 8;
 inline constexpr size_t kRechoiceSpan = 4096;

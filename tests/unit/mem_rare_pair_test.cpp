@@ -1,7 +1,8 @@
 // MemRarePair and each of its kernels: memmem's answers on rows of cases and on random texts, the
 // texts against guard pages and in exact allocations at every alignment, the switch to Two-Way,
-// Two-Way itself, the choice of the pair and of the kernel. A kernel that this processor or its
-// operating system does not run is skipped, with the instructions it needs as the reason.
+// Two-Way itself, the choice of the pair (by the table, and again from the haystack where it keeps
+// passing false candidates) and of the kernel. A kernel that this processor or its operating
+// system does not run is skipped, with the instructions it needs as the reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +84,16 @@ std::string FalsePairs(std::size_t units) {
     return text;
 }
 
+// The table's pair passing a false candidate every 64 bytes, tens of thousands of bytes long: the
+// pair is chosen again from the haystack. No match, a match long after the re-choice, one before
+// it.
+std::vector<Case> RechoiceCases() {
+    const std::string needle(kFalsePairNeedle);
+    return {{FalsePairs(400), needle},
+            {Join({FalsePairs(380), needle, FalsePairs(20)}), needle},
+            {Join({FalsePairs(8), needle, FalsePairs(392)}), needle}};
+}
+
 // Cases that tell the parts of the scheme apart: the empty needle, a needle as long as the
 // haystack or longer, one byte, the pair's bytes right but the rest wrong, matches in the last
 // block and in the tail, needles of 15, 16, 17 and 32 bytes around the compare's switch from two
@@ -130,13 +141,10 @@ std::vector<Case> Cases() {
         {Join({e(1100), "QZef", e(7), "QZee"}), "QZee"},
         {Join({e(900), "Q", e(30), "Y", "Q", e(30), "Z", e(3)}), Join({"Q", e(30), "Z"})},
         {Join({e(1000), "Z", e(5)}), "Z"},
-        // the table's pair passing a false candidate every 64 bytes, tens of thousands of bytes
-        // long: the pair is chosen again from the haystack; no match, a match long after the
-        // re-choice, one before it
-        {FalsePairs(400), std::string(kFalsePairNeedle)},
-        {Join({FalsePairs(380), kFalsePairNeedle, FalsePairs(20)}), std::string(kFalsePairNeedle)},
-        {Join({FalsePairs(8), kFalsePairNeedle, FalsePairs(392)}), std::string(kFalsePairNeedle)},
     };
+    for (const Case &c : RechoiceCases()) {
+        cases.push_back(c);
+    }
     // a match in each block of the loop's pass of four
     for (std::size_t block = 0; block < 4; ++block) {
         cases.push_back({Join({e(640 + 64 * block), "QZee", e(300)}), "QZee"});
@@ -189,6 +197,13 @@ TEST_P(MemRarePairRow, AgreesWithTheModelInExactAllocationsAtEveryAlignment) {
         ASSERT_EQ(Exact(hay, needle, alignment), Model(hay, needle))
             << GetParam() << " seed " << seed << " alignment " << alignment << " hay \"" << hay
             << "\" needle \"" << needle << "\"";
+    }
+    for (const Case &c : RechoiceCases()) {
+        const int64_t expected = Model(c.hay, c.needle);
+        for (std::size_t alignment = 0; alignment < 64; ++alignment) {
+            ASSERT_EQ(Exact(c.hay, c.needle, alignment), expected)
+                << GetParam() << " alignment " << alignment << " hay (" << c.hay.size() << ")";
+        }
     }
 }
 
