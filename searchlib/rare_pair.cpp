@@ -208,7 +208,8 @@ bool Rechoose(Search &s, size_t next) {
     if (!dense || next < s.rechoiceAt || s.starts - next < kRechoiceRest || s.m < 3) {
         return false;
     }
-    s.rechoiceAt = next + kRechoiceSpacing;
+    // (No sum past the largest size_t: a 32-bit haystack may end within the spacing of the top.)
+    s.rechoiceAt = s.starts - next > kRechoiceSpacing ? next + kRechoiceSpacing : s.starts;
     size_t one = s.first;
     size_t other = s.second;
     ChoosePairBySample(s.hay + next - kRechoiceSample, kRechoiceSample, s.needle, s.m, &one,
