@@ -37,7 +37,7 @@
 // are common or sit together (a quotation's attribution line "\n\t\t-- " every few hundred
 // bytes; UTF-8's second bytes in Russian), where each false candidate costs a branch miss and a
 // compare, far more than the loads of the bytes around it, yet too little work for Two-Way. So
-// the false candidates are counted too: more than 8 within 4 KiB advanced (above one per 512
+// the false candidates are counted too: more than 16 within 8 KiB advanced (above one per 512
 // bytes) and the pair is chosen again from the last 1 KiB scanned, still in L1 (rare_pair.cpp):
 // each distinct byte of the needle's first 32 counted there with vector compares, the four
 // offsets whose bytes are rarest there (the table breaking ties), and of the pairs among them the

@@ -54,10 +54,12 @@ inline constexpr size_t kWorkAllowance = 1024;
 // each of them (a branch miss and a compare, some 30 cycles) costs more than the widest
 // kernel's loads of those bytes. The sample: the last kRechoiceSample bytes scanned, still in
 // L1. A re-choice costs 1500 to 4000 ticks here (a count of each distinct byte of the needle's
-// window and of a few pairs over the sample), so it is made only where kRechoiceRest starts or more
-// remain, and at most once per kRechoiceSpacing bytes advanced: its work stays linear in n.
-inline constexpr size_t kRechoiceFalses = 8;
-inline constexpr size_t kRechoiceSpan = 4096;
+// window and of a few pairs over the sample): the 16 false candidates it waits for cost about a
+// third of that, so one that does not pay (the match comes soon after it) costs a few times what
+// those did, not tens. It is made only where kRechoiceRest starts or more remain, and at most
+// once per kRechoiceSpacing bytes advanced: its work stays linear in n.
+inline constexpr size_t kRechoiceFalses = 16;
+inline constexpr size_t kRechoiceSpan = 8192;
 inline constexpr size_t kRechoiceSample = 1024;
 inline constexpr size_t kRechoiceRest = 16384;
 inline constexpr size_t kRechoiceSpacing = 65536;

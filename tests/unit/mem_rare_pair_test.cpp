@@ -384,7 +384,7 @@ TEST(RarePair, ChosenFromASampleIsTheOneThatPassesLeast) {
 // are those of FalsePairs, whose table pair a re-choice replaces by one with the needle's "k".
 TEST(RarePair, IsChosenAgainOnlyOnDenseEvidenceWithRoomLeft) {
     using namespace rare_pair;
-    const std::string hay = FalsePairs(400);
+    const std::string hay = FalsePairs(1400);
     const std::size_t starts = hay.size() - kFalsePairNeedle.size() + 1;
     const std::size_t last = starts - kRechoiceRest;  // the last start that leaves enough
     struct RechoiceCase {
@@ -396,8 +396,8 @@ TEST(RarePair, IsChosenAgainOnlyOnDenseEvidenceWithRoomLeft) {
     };
     const RechoiceCase cases[] = {
         {"dense evidence", kFalsePairNeedle, 2048, 0, true},
-        {"evidence over exactly the span", kFalsePairNeedle, 6144, 6144 - kRechoiceSpan, true},
-        {"evidence over more than the span", kFalsePairNeedle, 6144, 6143 - kRechoiceSpan, false},
+        {"evidence over exactly the span", kFalsePairNeedle, 12288, 12288 - kRechoiceSpan, true},
+        {"evidence over more than the span", kFalsePairNeedle, 12288, 12287 - kRechoiceSpan, false},
         {"exactly a sample scanned", kFalsePairNeedle, kRechoiceSample, 0, true},
         {"less than a sample scanned", kFalsePairNeedle, kRechoiceSample - 16, 0, false},
         {"just enough starts left", kFalsePairNeedle, last, last - 256, true},
