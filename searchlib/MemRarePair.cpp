@@ -33,6 +33,22 @@
 // periodic haystack, a needle whose rarest bytes are common in this text) costs linear time.
 // Needles over 256 bytes go to Two-Way at once.
 //
+// The pair chosen again. The table is right on average and wrong for a text whose "rare" bytes
+// are common or sit together (a quotation's attribution line "\n\t\t-- " every few hundred
+// bytes; UTF-8's second bytes in Russian), where each false candidate costs a branch miss and a
+// compare, far more than the loads of the bytes around it, yet too little work for Two-Way. So
+// the false candidates are counted too: more than 16 within 8 KiB advanced (above one per 512
+// bytes) and the pair is chosen again from the last 1 KiB scanned, still in L1 (rare_pair.cpp):
+// each distinct byte of the needle's first 32 counted there with vector compares, the four
+// offsets whose bytes are rarest there (the table breaking ties), and of the pairs among them the
+// one that sits at fewest of those starts, where that is fewer than the pair in use; a pair of
+// bytes that the text repeats together at the needle's distance loses to one that it does not.
+// The loops check the evidence after each check of candidates and go on from the next block with
+// the new pair (all starts before it were tested with the old one). A re-choice (1500 to
+// 4000 time-stamp ticks here, by the needle's distinct bytes) is made at most once per 64 KiB
+// advanced and only where 16 KiB of starts remain, so its work is linear in n and a call that ends
+// early never makes one; the Two-Way count goes on across it.
+//
 // The kernels. SSE2 (16 starts per block, MemRarePairSSE2.cpp), AVX2 (32) and AVX-512BW (64), the
 // last in two forms (without and with AVX-512VBMI: "avx512" and "avx512vbmi"), each compiled
 // with a function target attribute, so that the rest of the library stays generic code that runs
@@ -50,7 +66,9 @@
 // block laid to end at the last start (its starts already tested are masked off). Where the
 // haystack holds fewer starts than a block, the AVX-512BW kernel loads one window of 64, 32 or 16
 // of its bytes that holds both bytes at every start and shifts each compare's mask to its offset;
-// else the 16-byte blocks of the SSE2 kernel, then a byte at a time. No masked load: it would touch
+// else the 16-byte blocks of the SSE2 kernel, then a byte at a time. A re-choice at the start
+// `next` reads the 1 KiB of starts before it, each with its bytes up to the window's last offset
+// (below m): at most at next - 1 + m - 1 < starts + m - 1 = n. No masked load: it would touch
 // no byte outside, but a hardware watchpoint on such a byte still fires. The needle is read only
 // within its m bytes. Nothing outside either text is read.
 #include <stdlib.h>

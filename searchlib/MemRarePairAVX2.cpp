@@ -29,8 +29,8 @@ RARE_PAIR_AVX2 const void *ScanAVX2(const void *haystack, size_t n, const void *
     if (!Prepare(s, haystack, n, needle, m, &answer)) {
         return answer;
     }
-    const uint8_t *const a = s.hay + s.first;
-    const uint8_t *const b = s.hay + s.second;
+    const uint8_t *a = s.hay + s.first;
+    const uint8_t *b = s.hay + s.second;
     const size_t starts = s.starts;
     size_t at = 0;
     while (at + 32 <= starts) {
@@ -61,6 +61,10 @@ RARE_PAIR_AVX2 const void *ScanAVX2(const void *haystack, size_t n, const void *
             const Verdict verdict = Candidates(s, at, mask);
             if (verdict.done) {
                 return verdict.found;
+            }
+            if (Rechosen(s, at + 32)) {  // on from the next block with the new pair
+                a = s.hay + s.first;
+                b = s.hay + s.second;
             }
         }
         at += 32;

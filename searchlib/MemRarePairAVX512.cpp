@@ -199,30 +199,41 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i ShiftIndices(cons
 }
 
 // The search over the starts from `at` on (at + 64 <= s.starts), AVX-512BW: four blocks a pass,
-// each of two loads, the first aligned.
+// each of two loads, the first aligned. A pair chosen anew begins again at the alignment of its
+// first byte's stream.
 RARE_PAIR_AVX512 const void *ScanFrom(Search &s, size_t at) {
-    const Verdict head = ScanToAligned(s, &at);
-    if (head.done) {
-        return head.found;
-    }
-    const uint8_t *const a = s.hay + s.first;
-    const uint8_t *const b = s.hay + s.second;
-    const size_t starts = s.starts;
-    Bytes bytes = Broadcast(s);
-    for (; at + 256 <= starts; at += 256) {
-        const __m512i x0 = Misses(a + at, b + at, bytes.first, bytes.second);
-        const __m512i x1 = Misses(a + at + 64, b + at + 64, bytes.first, bytes.second);
-        const __m512i x2 = Misses(a + at + 128, b + at + 128, bytes.first, bytes.second);
-        const __m512i x3 = Misses(a + at + 192, b + at + 192, bytes.first, bytes.second);
-        if (AnyStart(x0, x1, x2, x3)) {
-            const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
-            if (verdict.done) {
-                return verdict.found;
+    for (;;) {
+        const Verdict head = ScanToAligned(s, &at);
+        if (head.done) {
+            return head.found;
+        }
+        const uint8_t *const a = s.hay + s.first;
+        const uint8_t *const b = s.hay + s.second;
+        const size_t starts = s.starts;
+        Bytes bytes = Broadcast(s);
+        bool rechosen = false;
+        for (; at + 256 <= starts; at += 256) {
+            const __m512i x0 = Misses(a + at, b + at, bytes.first, bytes.second);
+            const __m512i x1 = Misses(a + at + 64, b + at + 64, bytes.first, bytes.second);
+            const __m512i x2 = Misses(a + at + 128, b + at + 128, bytes.first, bytes.second);
+            const __m512i x3 = Misses(a + at + 192, b + at + 192, bytes.first, bytes.second);
+            if (AnyStart(x0, x1, x2, x3)) {
+                const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
+                if (verdict.done) {
+                    return verdict.found;
+                }
+                if (Rechosen(s, at + 256)) {
+                    at += 256;
+                    rechosen = true;
+                    break;
+                }
+                bytes = Broadcast(s);
             }
-            bytes = Broadcast(s);
+        }
+        if (!rechosen) {
+            return ScanRest(s, at);
         }
     }
-    return ScanRest(s, at);
 }
 
 // Byte k is zero where the start k of the block `now` has both bytes of the pair: the second
@@ -241,43 +252,53 @@ RARE_PAIR_AVX512VBMI __attribute__((always_inline)) inline __m512i ShiftedMisses
 // stream from a + at to a + at + 319: inside the haystack while at + 256 <= n - first - 64
 // (n - first >= s.starts + d >= 64).
 RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
-    const Verdict head = ScanToAligned(s, &at);
-    if (head.done) {
-        return head.found;
-    }
-    const uint8_t *const a = s.hay + s.first;
-    const size_t stream_end = s.n - s.first - 64;
-    const size_t end = s.starts < stream_end ? s.starts : stream_end;
-    if (at + 256 > end) {
-        return ScanRest(s, at);  // not one pass: the first block's load would pass the end
-    }
-    Bytes bytes = Broadcast(s);
-    __m512i shift = ShiftIndices(s);
-    __m512i v0 = _mm512_load_si512(a + at);
-    for (; at + 256 <= end; at += 256) {
-        __m512i v1 = _mm512_load_si512(a + at + 64);
-        __m512i v2 = _mm512_load_si512(a + at + 128);
-        __m512i v3 = _mm512_load_si512(a + at + 192);
-        __m512i v4 = _mm512_load_si512(a + at + 256);
-        // Each block loaded once, into a register: the compiler would otherwise fold the loads
-        // into the operands of both of a block's uses, and load it twice.
-        __asm__("" : "+v"(v1), "+v"(v2), "+v"(v3), "+v"(v4));
-        const __m512i x0 = ShiftedMisses(v0, v1, shift, bytes);
-        const __m512i x1 = ShiftedMisses(v1, v2, shift, bytes);
-        const __m512i x2 = ShiftedMisses(v2, v3, shift, bytes);
-        const __m512i x3 = ShiftedMisses(v3, v4, shift, bytes);
-        v0 = v4;
-        if (AnyStart(x0, x1, x2, x3)) {
-            const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
-            if (verdict.done) {
-                return verdict.found;
+    for (;;) {  // once per pair: a pair chosen anew begins again at its stream's alignment
+        const Verdict head = ScanToAligned(s, &at);
+        if (head.done) {
+            return head.found;
+        }
+        const uint8_t *const a = s.hay + s.first;
+        const size_t stream_end = s.n - s.first - 64;
+        const size_t end = s.starts < stream_end ? s.starts : stream_end;
+        if (at + 256 > end) {
+            return ScanRest(s, at);  // not one pass: the first block's load would pass the end
+        }
+        Bytes bytes = Broadcast(s);
+        __m512i shift = ShiftIndices(s);
+        __m512i v0 = _mm512_load_si512(a + at);
+        bool rechosen = false;
+        for (; at + 256 <= end; at += 256) {
+            __m512i v1 = _mm512_load_si512(a + at + 64);
+            __m512i v2 = _mm512_load_si512(a + at + 128);
+            __m512i v3 = _mm512_load_si512(a + at + 192);
+            __m512i v4 = _mm512_load_si512(a + at + 256);
+            // Each block loaded once, into a register: the compiler would otherwise fold the
+            // loads into the operands of both of a block's uses, and load it twice.
+            __asm__("" : "+v"(v1), "+v"(v2), "+v"(v3), "+v"(v4));
+            const __m512i x0 = ShiftedMisses(v0, v1, shift, bytes);
+            const __m512i x1 = ShiftedMisses(v1, v2, shift, bytes);
+            const __m512i x2 = ShiftedMisses(v2, v3, shift, bytes);
+            const __m512i x3 = ShiftedMisses(v3, v4, shift, bytes);
+            v0 = v4;
+            if (AnyStart(x0, x1, x2, x3)) {
+                const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
+                if (verdict.done) {
+                    return verdict.found;
+                }
+                if (Rechosen(s, at + 256)) {
+                    at += 256;
+                    rechosen = true;
+                    break;
+                }
+                bytes = Broadcast(s);
+                shift = ShiftIndices(s);
+                v0 = _mm512_load_si512(a + at + 256);
             }
-            bytes = Broadcast(s);
-            shift = ShiftIndices(s);
-            v0 = _mm512_load_si512(a + at + 256);
+        }
+        if (!rechosen) {
+            return ScanRest(s, at);
         }
     }
-    return ScanRest(s, at);
 }
 
 // The AVX-512 kernels but for their scans over whole blocks (`From`).

@@ -44,8 +44,8 @@ const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t 
 }
 
 const void *ScanFrom16(Search &s, size_t at) {
-    const uint8_t *const a = s.hay + s.first;
-    const uint8_t *const b = s.hay + s.second;
+    const uint8_t *a = s.hay + s.first;
+    const uint8_t *b = s.hay + s.second;
     const size_t starts = s.starts;
     while (at + 16 <= starts) {
         // Broadcast again after each check of candidates, not kept across its call (which would
@@ -75,6 +75,10 @@ const void *ScanFrom16(Search &s, size_t at) {
             const Verdict verdict = Candidates(s, at, mask);
             if (verdict.done) {
                 return verdict.found;
+            }
+            if (Rechosen(s, at + 16)) {  // on from the next block with the new pair
+                a = s.hay + s.first;
+                b = s.hay + s.second;
             }
         }
         at += 16;

@@ -1,6 +1,6 @@
-// MemRarePair's shared pieces (rare_pair.h) that stay out of line: the compare of a long
-// needle, the switch to Two-Way, the scalar tail. Generic x86 code with SSE2, the library's
-// baseline.
+// MemRarePair's shared pieces (rare_pair.h) that stay out of line: the choice of the pair, by the
+// table and again from the haystack, the compare of a long needle, the switch to Two-Way, the
+// scalar tail. Generic x86 code with SSE2, the library's baseline.
 #include "rare_pair.h"
 
 #include <emmintrin.h>
@@ -104,6 +104,123 @@ Compared NeedleAt(const uint8_t *h, const uint8_t *x, size_t m) {
             return {true, m};
         }
     }
+}
+
+namespace {
+
+// The sum of the 16 byte lanes of counts.
+size_t LaneSum(__m128i counts) {
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    return static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+}
+
+// How many of the `length` bytes at p (a multiple of 16, at most 4080: a lane counts to 255) are
+// `byte`.
+size_t CountByte(const uint8_t *p, size_t length, uint8_t byte) {
+    const __m128i key = _mm_set1_epi8(static_cast<char>(byte));
+    __m128i counts = _mm_setzero_si128();
+    for (size_t k = 0; k < length; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, key));  // a match is -1
+    }
+    return LaneSum(counts);
+}
+
+// How many of the `length` starts from p (as for CountByte) have the needle's byte i at offset i
+// and its byte j at offset j.
+size_t CountPair(const uint8_t *p, size_t length, const uint8_t *needle, size_t i, size_t j) {
+    const __m128i at_i = _mm_set1_epi8(static_cast<char>(needle[i]));
+    const __m128i at_j = _mm_set1_epi8(static_cast<char>(needle[j]));
+    __m128i counts = _mm_setzero_si128();
+    for (size_t k = 0; k < length; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + j + k));
+        counts =
+            _mm_sub_epi8(counts, _mm_and_si128(_mm_cmpeq_epi8(a, at_i), _mm_cmpeq_epi8(b, at_j)));
+    }
+    return LaneSum(counts);
+}
+
+// The offsets among which a re-choice takes its pair: the rarest in the sample.
+constexpr size_t kRechoiceOffsets = 4;
+
+}  // namespace
+
+// Each distinct byte of the window is counted once (a vector compare a 16-byte piece). The keys
+// count * 65536 + rank * 256 + offset order the offsets; the four least are found by selection.
+// A pair's score is its starts in the sample * 2^32 + the product of its bytes' counts (what it
+// would pass were the bytes independent), the least score wins.
+void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
+                        size_t *first, size_t *second) {
+    const size_t window = m < kPairWindow ? m : kPairWindow;
+    constexpr uint32_t kUncounted = ~uint32_t{0};
+    uint32_t count_of[256];
+    for (uint32_t &count : count_of) {
+        count = kUncounted;
+    }
+    uint32_t counts[kPairWindow];
+    uint32_t keys[kPairWindow];
+    for (size_t i = 0; i < window; ++i) {
+        const uint8_t byte = needle[i];
+        if (count_of[byte] == kUncounted) {
+            count_of[byte] = static_cast<uint32_t>(CountByte(starts, length, byte));
+        }
+        counts[i] = count_of[byte];
+        keys[i] = (counts[i] << 16) | (static_cast<uint32_t>(kByteRank[byte]) << 8) |
+                  static_cast<uint32_t>(i);
+    }
+    const size_t taken = window < kRechoiceOffsets ? window : kRechoiceOffsets;
+    for (size_t r = 0; r < taken; ++r) {
+        for (size_t k = r + 1; k < window; ++k) {
+            if (keys[k] < keys[r]) {
+                const uint32_t key = keys[r];
+                keys[r] = keys[k];
+                keys[k] = key;
+            }
+        }
+    }
+    const auto score = [&](size_t i, size_t j) {
+        return (static_cast<uint64_t>(CountPair(starts, length, needle, i, j)) << 32) |
+               (static_cast<uint64_t>(counts[i]) * counts[j]);
+    };
+    // A pair must sit together at fewer starts than the one to beat: its bytes' counts alone
+    // (a sample that lacks its bytes) are not enough to leave a pair that passes no more.
+    uint64_t best = score(*first, *second) & ~uint64_t{0xFFFFFFFF};
+    for (size_t a = 0; a < taken; ++a) {
+        for (size_t b = a + 1; b < taken; ++b) {
+            const size_t i = keys[a] & 0xFF;
+            const size_t j = keys[b] & 0xFF;
+            const uint64_t scored = score(i, j);
+            if (scored < best) {
+                best = scored;
+                *first = i;
+                *second = j;
+            }
+        }
+    }
+}
+
+bool Rechoose(Search &s, size_t next) {
+    const bool dense = next - s.falsesFrom <= kRechoiceSpan;
+    s.falses = 0;
+    s.falsesFrom = next;
+    if (!dense || next < s.rechoiceAt || s.starts - next < kRechoiceRest || s.m < 3) {
+        return false;
+    }
+    // (No sum past the largest size_t: a 32-bit haystack may end within the spacing of the top.)
+    s.rechoiceAt = s.starts - next > kRechoiceSpacing ? next + kRechoiceSpacing : s.starts;
+    size_t one = s.first;
+    size_t other = s.second;
+    ChoosePairBySample(s.hay + next - kRechoiceSample, kRechoiceSample, s.needle, s.m, &one,
+                       &other);
+    const size_t first = one < other ? one : other;
+    const size_t second = one < other ? other : one;
+    if (first == s.first && second == s.second) {
+        return false;
+    }
+    SetPair(s, first, second);
+    return true;
 }
 
 const void *TwoWayFrom(const Search &s, size_t from) {

@@ -49,6 +49,21 @@ inline constexpr size_t kPairWindow = 32;
 inline constexpr size_t kWorkPerByte = 8;
 inline constexpr size_t kWorkAllowance = 1024;
 
+// The pair chosen again from the haystack (Rechoose). The evidence: more than kRechoiceFalses
+// false candidates within kRechoiceSpan bytes advanced, a rate above one per 512 bytes, where
+// each of them (a branch miss and a compare, some 30 cycles) costs more than the widest
+// kernel's loads of those bytes. The sample: the last kRechoiceSample bytes scanned, still in
+// L1. A re-choice costs 1500 to 4000 ticks here (a count of each distinct byte of the needle's
+// window and of a few pairs over the sample): the 16 false candidates it waits for cost about a
+// third of that, so one that does not pay (the match comes soon after it) costs a few times what
+// those did, not tens. It is made only where kRechoiceRest starts or more remain, and at most
+// once per kRechoiceSpacing bytes advanced: its work stays linear in n.
+inline constexpr size_t kRechoiceFalses = 16;
+inline constexpr size_t kRechoiceSpan = 8192;
+inline constexpr size_t kRechoiceSample = 1024;
+inline constexpr size_t kRechoiceRest = 16384;
+inline constexpr size_t kRechoiceSpacing = 65536;
+
 // One search under way.
 struct Search {
     const uint8_t *hay;
@@ -61,6 +76,11 @@ struct Search {
     uint8_t firstByte;
     uint8_t secondByte;
     size_t work;  // bytes compared in checking candidates so far
+    // False candidates of this pair since the start falsesFrom, and the first start at which
+    // the pair may be chosen again.
+    size_t falses;
+    size_t falsesFrom;
+    size_t rechoiceAt;
 };
 
 // The two offsets of the rarest bytes of the needle's first kPairWindow, by kByteRank (the lower
@@ -88,19 +108,51 @@ inline bool Begin(Search &s, const void *haystack, size_t n, const void *needle,
     s.m = m;
     s.starts = n - m + 1;
     s.work = 0;
+    s.falses = 0;
+    s.falsesFrom = 0;
+    s.rechoiceAt = kRechoiceSample;
     return true;
 }
 
-// The pair of s, its offsets in order: first <= second. (Chosen into locals, not into s: the
-// search's fields stay in registers.)
+// Makes the needle's offsets `one` and `other` the pair of s, in order: first <= second.
+inline void SetPair(Search &s, size_t one, size_t other) {
+    s.first = one < other ? one : other;
+    s.second = one < other ? other : one;
+    s.firstByte = s.needle[s.first];
+    s.secondByte = s.needle[s.second];
+    s.falses = 0;  // no false candidate of this pair yet
+}
+
+// The pair of s by the table. (Chosen into locals, not into s: the search's fields stay in
+// registers.)
 inline void TakePair(Search &s) {
     size_t rarest = 0;
     size_t next = 0;
     ChoosePair(s.needle, s.m, &rarest, &next);
-    s.first = rarest < next ? rarest : next;
-    s.second = rarest < next ? next : rarest;
-    s.firstByte = s.needle[s.first];
-    s.secondByte = s.needle[s.second];
+    SetPair(s, rarest, next);
+}
+
+// The two offsets of the needle's first kPairWindow bytes whose pair the haystack's `length`
+// starts from `starts` (a multiple of 16, at most 4080) pass least: of the four offsets whose
+// bytes are rarest in the bytes starts..starts + length - 1 (kByteRank breaking ties), the two
+// that sit together at fewest of those starts, fewest expected by their bytes' counts breaking
+// ties; `first` and `second` hold the pair to beat, and change only for one that passes at
+// fewer starts. Reads the haystack from `starts` to starts + length - 1 + min(m, kPairWindow) - 1,
+// and the needle's first min(m, kPairWindow) bytes. Defined in rare_pair.cpp.
+void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
+                        size_t *first, size_t *second);
+
+// Called with the evidence (more than kRechoiceFalses false candidates) once the candidates
+// before the start `next` are checked: chooses the pair again from the bytes scanned before
+// `next` where the evidence came within kRechoiceSpan bytes and a re-choice is due and worth
+// it, and starts the evidence anew. Whether the pair changed: the scan then goes on from `next`
+// with it (every start before `next` was tested with the pair before).
+bool Rechoose(Search &s, size_t next);
+
+// The kernels' loops, after a check of candidates that found no match, all starts before `next`
+// tested: whether the scan must go on from `next` with a pair chosen anew.
+inline bool Rechosen(Search &s, size_t next) {
+    return s.falses > kRechoiceFalses && Rechoose(s, next);
 }
 
 // Begin and TakePair.
@@ -173,6 +225,7 @@ inline Verdict Candidate(Search &s, size_t at) {
     if (compared.equal) {
         return {true, h};
     }
+    ++s.falses;
     s.work += compared.bytes;
     if (s.work > kWorkPerByte * at + kWorkAllowance) {
         return {true, TwoWayFrom(s, at + 1)};

@@ -1,7 +1,8 @@
 // MemRarePair and each of its kernels: memmem's answers on rows of cases and on random texts, the
 // texts against guard pages and in exact allocations at every alignment, the switch to Two-Way,
-// Two-Way itself, the choice of the pair and of the kernel. A kernel that this processor or its
-// operating system does not run is skipped, with the instructions it needs as the reason.
+// Two-Way itself, the choice of the pair (by the table, and again from the haystack where it keeps
+// passing false candidates) and of the kernel. A kernel that this processor or its operating
+// system does not run is skipped, with the instructions it needs as the reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +69,31 @@ struct Case {
     std::string needle;
 };
 
+// The needle whose pair by the table keeps passing false candidates in FalsePairs: "Q" and "Z",
+// the table's rarest two, two bytes apart; its "k" is in no unit.
+constexpr std::string_view kFalsePairNeedle = "QeZek";
+
+// `units` times 64 bytes, each "QeZee" and 59 "e": a false candidate of the table's pair every
+// 64 bytes, enough that the pair is chosen again once a thousand bytes and more are scanned.
+std::string FalsePairs(std::size_t units) {
+    std::string text;
+    for (std::size_t k = 0; k < units; ++k) {
+        text += "QeZee";
+        text.append(59, 'e');
+    }
+    return text;
+}
+
+// The table's pair passing a false candidate every 64 bytes, tens of thousands of bytes long: the
+// pair is chosen again from the haystack. No match, a match long after the re-choice, one before
+// it.
+std::vector<Case> RechoiceCases() {
+    const std::string needle(kFalsePairNeedle);
+    return {{FalsePairs(400), needle},
+            {Join({FalsePairs(380), needle, FalsePairs(20)}), needle},
+            {Join({FalsePairs(8), needle, FalsePairs(392)}), needle}};
+}
+
 // Cases that tell the parts of the scheme apart: the empty needle, a needle as long as the
 // haystack or longer, one byte, the pair's bytes right but the rest wrong, matches in the last
 // block and in the tail, needles of 15, 16, 17 and 32 bytes around the compare's switch from two
@@ -116,6 +142,9 @@ std::vector<Case> Cases() {
         {Join({e(900), "Q", e(30), "Y", "Q", e(30), "Z", e(3)}), Join({"Q", e(30), "Z"})},
         {Join({e(1000), "Z", e(5)}), "Z"},
     };
+    for (const Case &c : RechoiceCases()) {
+        cases.push_back(c);
+    }
     // a match in each block of the loop's pass of four
     for (std::size_t block = 0; block < 4; ++block) {
         cases.push_back({Join({e(640 + 64 * block), "QZee", e(300)}), "QZee"});
@@ -138,7 +167,7 @@ TEST_P(MemRarePairRow, AnswersTheCasesAsTheModel) {
 // alignment and its last bytes fall in every place of a block; with the haystack's last byte and
 // the needle's the last before a guard page, and with their first bytes the first after one.
 TEST_P(MemRarePairRow, ReadsNothingOutsideItsTextsAtEveryAlignment) {
-    GuardedMemory hay_memory(8192);
+    GuardedMemory hay_memory(32768);
     GuardedMemory needle_memory(4096);
     for (const Case &c : Cases()) {
         for (std::size_t pad = 0; pad <= 64; ++pad) {
@@ -169,6 +198,13 @@ TEST_P(MemRarePairRow, AgreesWithTheModelInExactAllocationsAtEveryAlignment) {
             << GetParam() << " seed " << seed << " alignment " << alignment << " hay \"" << hay
             << "\" needle \"" << needle << "\"";
     }
+    for (const Case &c : RechoiceCases()) {
+        const int64_t expected = Model(c.hay, c.needle);
+        for (std::size_t alignment = 0; alignment < 64; ++alignment) {
+            ASSERT_EQ(Exact(c.hay, c.needle, alignment), expected)
+                << GetParam() << " alignment " << alignment << " hay (" << c.hay.size() << ")";
+        }
+    }
 }
 
 // Every byte of the needle's first 32 is "z" or "q", so the pair passes at every other start of
@@ -192,6 +228,21 @@ TEST_P(MemRarePairRow, FindsTheMatchAroundTheSwitchToTwoWay) {
     const std::string periodic_needle = Join({periodic.substr(0, 100), "!"});
     const std::string periodic_match = Join({periodic, "!"});
     EXPECT_EQ(Exact(periodic_match, periodic_needle), Model(periodic_match, periodic_needle));
+}
+
+// The pair by the table keeps passing false candidates, so it is chosen again within the first
+// few thousand starts (where exactly depends on the kernel's blocks and the first ones it tests
+// before the pair), and the scan goes on with the new pair from the first start after the
+// blocks it tested. The needle, planted at each start of the first 4096, is found whether it lies
+// before the re-choice, at the first start after it or later.
+TEST_P(MemRarePairRow, FindsTheMatchAroundTheRechoice) {
+    const std::string units = FalsePairs(400);
+    for (std::size_t planted = 0; planted < 4096; ++planted) {
+        const std::string hay =
+            Join({std::string_view(units).substr(0, planted), kFalsePairNeedle, units});
+        ASSERT_EQ(Exact(hay, kFalsePairNeedle), static_cast<int64_t>(planted))
+            << GetParam() << " planted at " << planted;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKernel, MemRarePairRow,
@@ -251,6 +302,147 @@ TEST(RarePair, IsTheRarestTwoOfTheFirst32Bytes) {
             }
         }
     }
+}
+
+const uint8_t *Bytes(std::string_view text) {
+    return reinterpret_cast<const uint8_t *>(text.data());
+}
+
+// The starts of `sample` (the first `starts` of them) with needle[i] at offset i and needle[j]
+// at offset j, counted a byte at a time.
+std::size_t StartsWithPair(std::string_view sample, std::size_t starts, std::string_view needle,
+                           std::size_t i, std::size_t j) {
+    std::size_t count = 0;
+    for (std::size_t p = 0; p < starts; ++p) {
+        count += sample[p + i] == needle[i] && sample[p + j] == needle[j] ? 1 : 0;
+    }
+    return count;
+}
+
+// The pair chosen from a sample of the haystack, starting from the table's pair: a byte that the
+// sample lacks, two bytes that are rare alone but sit at the needle's distance at every
+// repetition of the text, and a pair that passes nowhere (kept). Where the row names no pair,
+// the chosen one passes at fewer of the sample's starts than the table's.
+TEST(RarePair, ChosenFromASampleIsTheOneThatPassesLeast) {
+    // "QZ" together every 64 bytes; "x" and "y" twice as often, as often as each other, apart
+    std::string together;
+    while (together.size() < 1100) {
+        together +=
+            Join({"QZ", std::string(10, 'e'), "x", std::string(10, 'e'), "y", std::string(10, 'e'),
+                  "x", std::string(10, 'e'), "y", std::string(18, 'e')});
+    }
+    std::string quotes;  // every quote ends on an attribution line "\n\t\t-- "
+    const char *const authors[] = {"Goethe", "Heine", "Kafka", "Brecht", "Rilke", "Mann"};
+    for (std::size_t k = 0; quotes.size() < 1100; ++k) {
+        quotes += Join({"Wer immer strebend sich bemueht, den koennen wir erloesen.\n\t\t-- ",
+                        authors[k % 6], "\n"});
+    }
+    struct SampleCase {
+        std::string sample;
+        std::string needle;
+        std::size_t first;  // the pair expected, in order; first == second: any that passes less
+        std::size_t second;
+    };
+    const SampleCase cases[] = {
+        // "k" is in no start; of "Q" and "Z" (as common in the sample) the rarer by the table
+        {FalsePairs(20), std::string(kFalsePairNeedle), 2, 4},
+        // "Q" and "Z" sit together at each repetition: the rarest of the others with one of them
+        {together, "QZexy", 1, 3},
+        {quotes, "en.\n\t\t-- Ste", 0, 0},
+        // nothing passes fewer starts than none
+        {std::string(1100, 'e'), std::string(kFalsePairNeedle), 0, 2},
+    };
+    constexpr std::size_t kStarts = 1024;
+    for (const SampleCase &c : cases) {
+        SCOPED_TRACE("needle \"" + c.needle + "\"");
+        ASSERT_GE(c.sample.size(), kStarts + c.needle.size());
+        std::size_t table_first = 0;
+        std::size_t table_second = 0;
+        rare_pair::ChoosePair(Bytes(c.needle), c.needle.size(), &table_first, &table_second);
+        std::size_t first = std::min(table_first, table_second);
+        std::size_t second = std::max(table_first, table_second);
+        const std::size_t table_passes = StartsWithPair(c.sample, kStarts, c.needle, first, second);
+        rare_pair::ChoosePairBySample(Bytes(c.sample), kStarts, Bytes(c.needle), c.needle.size(),
+                                      &first, &second);
+        const std::size_t low = std::min(first, second);
+        const std::size_t high = std::max(first, second);
+        ASSERT_LT(high, std::min<std::size_t>(c.needle.size(), rare_pair::kPairWindow));
+        ASSERT_NE(low, high);
+        if (c.first != c.second) {
+            EXPECT_EQ(low, c.first);
+            EXPECT_EQ(high, c.second);
+        } else {
+            EXPECT_LT(StartsWithPair(c.sample, kStarts, c.needle, low, high), table_passes)
+                << "chosen " << low << ", " << high;
+        }
+    }
+}
+
+// When the pair is chosen again: on dense evidence (more false candidates than the bound within
+// the span), once a whole sample is scanned, with enough starts left, not again within the
+// spacing, never for a needle of two bytes (its pair is all of it). The needle and the haystack
+// are those of FalsePairs, whose table pair a re-choice replaces by one with the needle's "k".
+TEST(RarePair, IsChosenAgainOnlyOnDenseEvidenceWithRoomLeft) {
+    using namespace rare_pair;
+    const std::string hay = FalsePairs(1400);
+    const std::size_t starts = hay.size() - kFalsePairNeedle.size() + 1;
+    const std::size_t last = starts - kRechoiceRest;  // the last start that leaves enough
+    struct RechoiceCase {
+        const char *what;
+        std::string_view needle;
+        std::size_t next;         // the start the scan has reached
+        std::size_t falses_from;  // where the evidence began
+        bool rechosen;
+    };
+    const RechoiceCase cases[] = {
+        {"dense evidence", kFalsePairNeedle, 2048, 0, true},
+        {"evidence over exactly the span", kFalsePairNeedle, 12288, 12288 - kRechoiceSpan, true},
+        {"evidence over more than the span", kFalsePairNeedle, 12288, 12287 - kRechoiceSpan, false},
+        {"exactly a sample scanned", kFalsePairNeedle, kRechoiceSample, 0, true},
+        {"less than a sample scanned", kFalsePairNeedle, kRechoiceSample - 16, 0, false},
+        {"just enough starts left", kFalsePairNeedle, last, last - 256, true},
+        {"too few starts left", kFalsePairNeedle, last + 1, last - 256, false},
+        {"a needle of two bytes", "QZ", 2048, 0, false},
+    };
+    for (const RechoiceCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Search s;
+        const void *answer = nullptr;
+        ASSERT_TRUE(Prepare(s, hay.data(), hay.size(), c.needle.data(), c.needle.size(), &answer));
+        const std::size_t table_first = s.first;
+        const std::size_t table_second = s.second;
+        s.falses = kRechoiceFalses + 1;
+        s.falsesFrom = c.falses_from;
+        EXPECT_EQ(Rechosen(s, c.next), c.rechosen);
+        EXPECT_EQ(s.falses, 0u) << "the evidence starts anew";
+        if (c.rechosen) {
+            EXPECT_EQ(s.second, 4u) << "the pair takes the needle's \"k\"";
+            EXPECT_EQ(s.secondByte, 'k');
+        } else {
+            EXPECT_EQ(s.first, table_first);
+            EXPECT_EQ(s.second, table_second);
+        }
+    }
+    // After a re-choice, not again before kRechoiceSpacing more starts; then again, and not on a
+    // few false candidates alone.
+    const std::string long_hay = FalsePairs(1400);
+    Search s;
+    const void *answer = nullptr;
+    ASSERT_TRUE(Prepare(s, long_hay.data(), long_hay.size(), kFalsePairNeedle.data(),
+                        kFalsePairNeedle.size(), &answer));
+    s.falses = kRechoiceFalses + 1;
+    ASSERT_TRUE(Rechosen(s, 1024));
+    const std::size_t again = 1024 + kRechoiceSpacing;
+    ASSERT_LE(again + kRechoiceRest, s.starts);
+    SetPair(s, 0, 2);
+    s.falses = kRechoiceFalses + 1;
+    s.falsesFrom = again - 256 - 16;
+    EXPECT_FALSE(Rechosen(s, again - 256)) << "within the spacing";
+    s.falses = kRechoiceFalses;
+    s.falsesFrom = again - 256;
+    EXPECT_FALSE(Rechosen(s, again)) << "no more false candidates than the bound";
+    s.falses = kRechoiceFalses + 1;
+    EXPECT_TRUE(Rechosen(s, again)) << "past the spacing";
 }
 
 TEST(RarePair, RanksAreAPermutationOfTheByteValues) {
