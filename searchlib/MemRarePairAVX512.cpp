@@ -280,64 +280,165 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
     return ScanRest(s, at);
 }
 
+// Fewer starts than a block: the pair chosen, then one window (ShortScan). Out of line, as every
+// path of ScanWith past its first blocks, so that those blocks keep no frame.
+RARE_PAIR_AVX512 __attribute__((noinline)) const void *FewStarts(const uint8_t *hay, size_t n,
+                                                                 const uint8_t *x, size_t m) {
+    Search s = Started(hay, n, x, m, 0);
+    TakePair(s);
+    return ShortScan(s);
+}
+
+// The hand-over from the first blocks: the starts from `at` on (at < starts, starts >= 64) by the
+// pair, `work` bytes compared in checking candidates so far.
+template <const void *(*From)(Search &, size_t)>
+RARE_PAIR_AVX512 __attribute__((noinline)) const void *PairFrom(const uint8_t *hay, size_t n,
+                                                                const uint8_t *x, size_t m,
+                                                                size_t at, size_t work) {
+    Search s = Started(hay, n, x, m, work);
+    TakePair(s);
+    return at + 64 <= s.starts ? From(s, at) : ScanRest(s, at);
+}
+
+// Whether the m bytes at h are the needle's (4 <= m <= kLongNeedle), inline: two loads of each
+// text that overlap (8, 16 or 32 bytes by m), the first at its start, the last ending at its last
+// byte; past 64 bytes, 64-byte pieces, the last one ending at the last byte. Reads h and x bytes 0
+// to m - 1 only.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool SameBytes(const uint8_t *h,
+                                                                      const uint8_t *x, size_t m) {
+    if (m <= 16) {
+        return ShortNeedleAt(h, x, m);
+    }
+    if (m <= 32) {
+        const auto *hl = reinterpret_cast<const __m128i *>(h);
+        const auto *xl = reinterpret_cast<const __m128i *>(x);
+        const auto *hr = reinterpret_cast<const __m128i *>(h + m - 16);
+        const auto *xr = reinterpret_cast<const __m128i *>(x + m - 16);
+        const __m128i differ =
+            _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(hl), _mm_loadu_si128(xl)),
+                         _mm_xor_si128(_mm_loadu_si128(hr), _mm_loadu_si128(xr)));
+        return _mm_testz_si128(differ, differ) != 0;
+    }
+    if (m <= 64) {
+        const auto *hl = reinterpret_cast<const __m256i *>(h);
+        const auto *xl = reinterpret_cast<const __m256i *>(x);
+        const auto *hr = reinterpret_cast<const __m256i *>(h + m - 32);
+        const auto *xr = reinterpret_cast<const __m256i *>(x + m - 32);
+        const __m256i differ =
+            _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(hl), _mm256_loadu_si256(xl)),
+                            _mm256_xor_si256(_mm256_loadu_si256(hr), _mm256_loadu_si256(xr)));
+        return _mm256_testz_si256(differ, differ) != 0;
+    }
+    for (size_t k = 0;; k += 64) {
+        k = k + 64 > m ? m - 64 : k;
+        if (_mm512_cmpneq_epi8_mask(_mm512_loadu_si512(h + k), _mm512_loadu_si512(x + k)) != 0) {
+            return false;
+        }
+        if (k + 64 == m) {
+            return true;
+        }
+    }
+}
+
+// The needle's bytes that the first blocks test, broadcast: at offsets low, middle and high.
+struct FirstBytes {
+    __m512i low;
+    __m512i middle;
+    __m512i high;
+};
+
+// Bit k: the start k of the block at h has the needle's bytes at low and high, and where Exact,
+// at middle too.
+template <bool Exact>
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t FirstBlock(
+    const uint8_t *h, size_t low, size_t middle, size_t high, const FirstBytes &bytes) {
+    const uint64_t both = Block(h + low, h + high, bytes.low, bytes.high);
+    if (!Exact) {
+        return both;
+    }
+    return static_cast<uint64_t>(
+        _mm512_mask_cmpeq_epi8_mask(both, _mm512_loadu_si512(h + middle), bytes.middle));
+}
+
+// The first blocks, up to kEarlyStarts starts, by bytes of the needle that need no choice of the
+// pair: a match this early (a common word) does not wait for it. Exact (m <= 3): every byte of
+// the needle, at offsets 0, m / 2 and m - 1, so that a start that passes is a match. Else the
+// rarer of the needle's first two bytes and the rarer of its last two, and a start that passes
+// is compared with the needle; the fifth false one ends these blocks (the bytes are common
+// here), and the pair takes over at the start after it. A haystack with fewer starts left than
+// a block is finished by its last block, laid to end at the last start. Reads: each block's
+// loads end at most at hay + (starts - 1) + (m - 1) = hay + n - 1.
+template <bool Exact, const void *(*From)(Search &, size_t)>
+RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t *hay, size_t n,
+                                                                   const uint8_t *x, size_t m) {
+    const size_t starts = n - m + 1;
+    size_t low = 0;
+    size_t middle = m / 2;
+    size_t high = m - 1;
+    if (!Exact) {
+        low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
+        high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
+    }
+    const FirstBytes bytes = {_mm512_set1_epi8(static_cast<char>(x[low])),
+                              _mm512_set1_epi8(static_cast<char>(x[middle])),
+                              _mm512_set1_epi8(static_cast<char>(x[high]))};
+    // Whole blocks of starts below kEarlyStarts: those before `end`.
+    const size_t end = starts - 63 < kEarlyStarts ? starts - 63 : kEarlyStarts;
+    size_t work = 0;
+    size_t false_candidates = 0;
+    size_t at = 0;
+    for (;;) {
+        size_t base = at;
+        uint64_t mask = 0;
+        for (; at < end && mask == 0; at += 64) {  // the blocks up to one with a candidate
+            base = at;
+            mask = FirstBlock<Exact>(hay + at, low, middle, high, bytes);
+        }
+        if (mask == 0) {
+            if (at + 64 <= starts) {
+                return PairFrom<From>(hay, n, x, m, at, work);
+            }
+            if (at == starts) {
+                return nullptr;
+            }
+            base = starts - 64;  // the last block, its starts before `at` masked off
+            mask = FirstBlock<Exact>(hay + base, low, middle, high, bytes) &
+                   (~uint64_t{0} << (at - base));
+            at = starts;
+            if (mask == 0) {
+                return nullptr;
+            }
+        }
+        if (Exact) {
+            return hay + base + static_cast<size_t>(__builtin_ctzll(mask));
+        }
+        for (; mask != 0; mask &= mask - 1) {
+            const size_t start = base + static_cast<size_t>(__builtin_ctzll(mask));
+            if (SameBytes(hay + start, x, m)) {
+                return hay + start;
+            }
+            work += m;
+            if (++false_candidates > 4) {
+                return start + 1 < starts ? PairFrom<From>(hay, n, x, m, start + 1, work) : nullptr;
+            }
+        }
+    }
+}
+
 // The AVX-512 kernels but for their scans over whole blocks (`From`).
 template <const void *(*From)(Search &, size_t)>
 RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, const void *needle,
                                              size_t m) {
-    Search s;
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(needle);
     const void *answer = nullptr;
-    if (!Begin(s, haystack, n, needle, m, &answer)) {
+    if (AnsweredAtOnce(hay, n, x, m, &answer)) {
         return answer;
     }
-    const size_t starts = s.starts;
-    if (starts < 64) {
-        TakePair(s);
-        return ShortScan(s);
+    if (n - m + 1 < 64) {
+        return FewStarts(hay, n, x, m);
     }
-    // The first blocks (up to kEarlyStarts starts) by two bytes that need no choice of the pair:
-    // a match this early (a common word) does not wait for it. The bytes are the rarer of the
-    // needle's first two and the rarer of its last two (its first and last where it is shorter
-    // than 4 bytes). The blocks end at the one that brings the false candidates over 4: these
-    // bytes are common here. A haystack whose starts they leave fewer than a block is finished
-    // by them, without the pair.
-    const uint8_t *const x = s.needle;
-    size_t low = 0;
-    size_t high = m - 1;
-    if (m >= 4) {
-        low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
-        high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
-    }
-    // Whole blocks of starts below kEarlyStarts: those before `end`.
-    const size_t end = starts - 63 < kEarlyStarts ? starts - 63 : kEarlyStarts;
-    size_t at = 0;
-    int false_candidates = 0;
-    while (at < end && false_candidates <= 4) {
-        // Broadcast again after each check of candidates, not kept across its calls: kept, they
-        // would be stored on the stack, and a 64-byte load of a store just made waits for it.
-        uint32_t low_byte = x[low];
-        uint32_t high_byte = x[high];
-        __asm__("" : "+r"(low_byte), "+r"(high_byte));
-        const __m512i low_bytes = _mm512_set1_epi8(static_cast<char>(low_byte));
-        const __m512i high_bytes = _mm512_set1_epi8(static_cast<char>(high_byte));
-        uint64_t mask = 0;
-        for (; at < end && mask == 0; at += 64) {  // the blocks up to one with a candidate
-            mask = Block(s.hay + at + low, s.hay + at + high, low_bytes, high_bytes);
-        }
-        if (mask == 0) {
-            break;
-        }
-        const Verdict verdict = Candidates(s, at - 64, mask);
-        if (verdict.done) {
-            return verdict.found;
-        }
-        false_candidates += __builtin_popcountll(mask);
-    }
-    if (at + 64 > starts) {
-        return LastBlock(s, at, low, high, _mm512_set1_epi8(static_cast<char>(x[low])),
-                         _mm512_set1_epi8(static_cast<char>(x[high])));
-    }
-    TakePair(s);
-    return From(s, at);
+    return m <= 3 ? FirstBlocks<true, From>(hay, n, x, m) : FirstBlocks<false, From>(hay, n, x, m);
 }
 
 }  // namespace

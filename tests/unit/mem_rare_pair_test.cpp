@@ -116,6 +116,37 @@ std::vector<Case> Cases() {
         {Join({e(900), "Q", e(30), "Y", "Q", e(30), "Z", e(3)}), Join({"Q", e(30), "Z"})},
         {Join({e(1000), "Z", e(5)}), "Z"},
     };
+    // the first blocks of a needle of three bytes or fewer test every byte: the first and last
+    // right but the middle wrong is no match, before the pair is chosen, in the last block and
+    // after the pair takes over
+    cases.push_back({Join({e(70), "tqe", e(5), "tze", e(20)}), "tze"});
+    cases.push_back({Join({e(70), "tqe", e(5), "tqe"}), "tze"});
+    cases.push_back({Join({e(2100), "tqetze"}), "tze"});
+    // five false candidates in one of the first blocks hand it to the pair at the start after
+    // the fifth; the match in that same block, and in a last block shorter than two
+    for (const std::size_t before : {10, 2000}) {
+        std::string hay = e(before);
+        for (int k = 0; k < 6; ++k) {
+            hay += "QxyZ";
+        }
+        cases.push_back({Join({hay, "QabZ", e(100)}), "QabZ"});
+        cases.push_back({Join({hay, "QabZ"}), "QabZ"});
+    }
+    // needles of 17 to 129 bytes, around the sizes of the first blocks' compare (two loads of 16
+    // or of 32 bytes that overlap, 64-byte pieces past 64 bytes), after a copy that differs in
+    // one byte: near its start, in its middle, near its end
+    for (const std::size_t m : {17, 31, 32, 33, 63, 64, 65, 100, 129}) {
+        std::string needle = "Q";
+        for (std::size_t k = 1; k + 1 < m; ++k) {
+            needle += static_cast<char>('a' + k % 26);
+        }
+        needle += "Z";
+        for (const std::size_t wrong : {std::size_t{2}, m / 2, m - 3}) {
+            std::string near = needle;
+            near[wrong] = '#';
+            cases.push_back({Join({e(50), near, e(20), needle, e(30)}), needle});
+        }
+    }
     // a match in each block of the loop's pass of four
     for (std::size_t block = 0; block < 4; ++block) {
         cases.push_back({Join({e(640 + 64 * block), "QZee", e(300)}), "QZee"});
