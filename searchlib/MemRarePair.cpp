@@ -10,10 +10,13 @@
 // offset, their least two by vector minima (rare_pair.cpp).
 //
 // Before the choice. The AVX-512BW kernel tests its first blocks (up to 2048 starts) by bytes
-// that need no choice of the pair: a needle of up to 3 bytes by all of them (three compares a
-// block, so that a start that passes is a match and is not checked), a longer one by the rarer
+// that need no choice of the pair: a needle of up to 3 bytes by all of them (so that a start
+// that passes is a match and is not checked), a longer one by the rarer
 // of its first two bytes and the rarer of its last two, each start that passes checked inline
-// (no call, around which the broadcast bytes would be stored). The pair is chosen once those
+// (no call, around which the broadcast bytes would be stored). Their first block ends where the
+// loads of the first of those bytes reach a 64-byte boundary, so that from there on each of
+// them reads one cache line; two blocks a pass, each by XOR and ternary-logic instructions as
+// in the loop below, with one test of the two blocks' least bytes. The pair is chosen once those
 // blocks are done, or at the start after their fifth false candidate; a haystack they leave
 // fewer starts of than a block they finish themselves. A common word's first match, often
 // within a few hundred bytes, then costs little more than the loads that find it. Every path

@@ -347,17 +347,27 @@ struct FirstBytes {
     __m512i high;
 };
 
-// Bit k: the start k of the block at h has the needle's bytes at low and high, and where Exact,
-// at middle too.
+// Byte k is zero where the start k of the block at h has the needle's bytes at low and high, and
+// where Exact, at middle too: (bytes at low XOR its byte) OR (at high XOR its) OR ..., by XOR and
+// ternary-logic instructions, not compares into mask registers (this processor runs those at
+// half their rate or less).
 template <bool Exact>
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t FirstBlock(
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i FirstMisses(
     const uint8_t *h, size_t low, size_t middle, size_t high, const FirstBytes &bytes) {
-    const uint64_t both = Block(h + low, h + high, bytes.low, bytes.high);
+    const __m512i both = Misses(h + low, h + high, bytes.low, bytes.high);
     if (!Exact) {
         return both;
     }
-    return static_cast<uint64_t>(
-        _mm512_mask_cmpeq_epi8_mask(both, _mm512_loadu_si512(h + middle), bytes.middle));
+    return _mm512_ternarylogic_epi64(both, _mm512_loadu_si512(h + middle), bytes.middle,
+                                     0xF6);  // A | (B ^ C)
+}
+
+// Bit k: the start k of the block at h passes (FirstMisses).
+template <bool Exact>
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t FirstBlock(
+    const uint8_t *h, size_t low, size_t middle, size_t high, const FirstBytes &bytes) {
+    const __m512i misses = FirstMisses<Exact>(h, low, middle, high, bytes);
+    return static_cast<uint64_t>(_mm512_testn_epi8_mask(misses, misses));
 }
 
 // The first blocks, up to kEarlyStarts starts, by bytes of the needle that need no choice of the
@@ -376,8 +386,16 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t
     size_t middle = m / 2;
     size_t high = m - 1;
     if (!Exact) {
-        low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
-        high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
+        // Branches, not selects (the empty volatile asm keeps them): predicted, they let the
+        // loads of the haystack begin before the ranks are read.
+        if (kByteRank[x[1]] < kByteRank[x[0]]) {
+            __asm__ volatile("");
+            low = 1;
+        }
+        if (kByteRank[x[m - 2]] < kByteRank[x[m - 1]]) {
+            __asm__ volatile("");
+            high = m - 2;
+        }
     }
     const FirstBytes bytes = {_mm512_set1_epi8(static_cast<char>(x[low])),
                               _mm512_set1_epi8(static_cast<char>(x[middle])),
@@ -386,13 +404,27 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t
     const size_t end = starts - 63 < kEarlyStarts ? starts - 63 : kEarlyStarts;
     size_t work = 0;
     size_t false_candidates = 0;
-    size_t at = 0;
+    // The first block ends where the loads at low reach a 64-byte boundary: from there on each
+    // of them reads one cache line.
+    size_t at = (0 - reinterpret_cast<uintptr_t>(hay + low)) & 63;
+    size_t base = 0;
+    uint64_t mask =
+        at == 0 ? 0 : FirstBlock<Exact>(hay, low, middle, high, bytes) & ~(~uint64_t{0} << at);
     for (;;) {
-        size_t base = at;
-        uint64_t mask = 0;
-        for (; at < end && mask == 0; at += 64) {  // the blocks up to one with a candidate
+        // The blocks up to one with a candidate, two a pass by one test of their least bytes.
+        while (mask == 0 && at < end) {
             base = at;
-            mask = FirstBlock<Exact>(hay + at, low, middle, high, bytes);
+            const __m512i misses = FirstMisses<Exact>(hay + at, low, middle, high, bytes);
+            if (at + 64 < end) {
+                const __m512i next = FirstMisses<Exact>(hay + at + 64, low, middle, high, bytes);
+                const __m512i least = _mm512_min_epu8(misses, next);
+                if (_mm512_testn_epi8_mask(least, least) == 0) {
+                    at += 128;
+                    continue;
+                }
+            }
+            mask = static_cast<uint64_t>(_mm512_testn_epi8_mask(misses, misses));
+            at += 64;
         }
         if (mask == 0) {
             if (at + 64 <= starts) {
