@@ -7,7 +7,8 @@
 // broadcast; the AND of the two compares has a bit for each start where both bytes sit where
 // the needle has them. Where the first two bytes of the needle are common ("th", two spaces),
 // the rarest two are not, so few starts pass. The choice costs no branch: keys rank * 256 +
-// offset, their least two by vector minima (rare_pair.cpp).
+// offset, their least two by vector minima (rare_pair.cpp); the AVX-512VBMI kernel loads the
+// window at once and looks its ranks up by byte permutes of the table (MemRarePairAVX512.cpp).
 //
 // Before the choice. The AVX-512BW kernel tests its first blocks (up to 2048 starts) by bytes
 // that need no choice of the pair: a needle of up to 3 bytes by all of them (so that a start

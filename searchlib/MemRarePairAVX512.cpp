@@ -187,15 +187,17 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline Bytes Broadcast(const Sea
     return {_mm512_set1_epi8(static_cast<char>(first_byte)),
             _mm512_set1_epi8(static_cast<char>(second_byte))};
 }
+// Byte k is k.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i Iota() {
+    return _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
+                           45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28,
+                           27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10,
+                           9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i ShiftIndices(const Search &s) {
     auto d = static_cast<uint32_t>(s.second - s.first);
     __asm__("" : "+r"(d));
-    return _mm512_add_epi8(
-        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
-                        44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
-                        25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
-                        5, 4, 3, 2, 1, 0),
-        _mm512_set1_epi8(static_cast<char>(d)));
+    return _mm512_add_epi8(Iota(), _mm512_set1_epi8(static_cast<char>(d)));
 }
 
 // The search over the starts from `at` on (at + 64 <= s.starts), AVX-512BW: four blocks a pass,
@@ -282,21 +284,22 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
 
 // Fewer starts than a block: the pair chosen, then one window (ShortScan). Out of line, as every
 // path of ScanWith past its first blocks, so that those blocks keep no frame.
+template <Chooser Choose>
 RARE_PAIR_AVX512 __attribute__((noinline)) const void *FewStarts(const uint8_t *hay, size_t n,
                                                                  const uint8_t *x, size_t m) {
     Search s = Started(hay, n, x, m, 0);
-    TakePair(s);
+    TakePair(s, Choose);
     return ShortScan(s);
 }
 
 // The hand-over from the first blocks: the starts from `at` on (at < starts, starts >= 64) by the
 // pair, `work` bytes compared in checking candidates so far.
-template <const void *(*From)(Search &, size_t)>
+template <const void *(*From)(Search &, size_t), Chooser Choose>
 RARE_PAIR_AVX512 __attribute__((noinline)) const void *PairFrom(const uint8_t *hay, size_t n,
                                                                 const uint8_t *x, size_t m,
                                                                 size_t at, size_t work) {
     Search s = Started(hay, n, x, m, work);
-    TakePair(s);
+    TakePair(s, Choose);
     return at + 64 <= s.starts ? From(s, at) : ScanRest(s, at);
 }
 
@@ -378,7 +381,7 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t FirstBlock(
 // here), and the pair takes over at the start after it. A haystack with fewer starts left than
 // a block is finished by its last block, laid to end at the last start. Reads: each block's
 // loads end at most at hay + (starts - 1) + (m - 1) = hay + n - 1.
-template <bool Exact, const void *(*From)(Search &, size_t)>
+template <bool Exact, const void *(*From)(Search &, size_t), Chooser Choose>
 RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t *hay, size_t n,
                                                                    const uint8_t *x, size_t m) {
     const size_t starts = n - m + 1;
@@ -428,7 +431,7 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t
         }
         if (mask == 0) {
             if (at + 64 <= starts) {
-                return PairFrom<From>(hay, n, x, m, at, work);
+                return PairFrom<From, Choose>(hay, n, x, m, at, work);
             }
             if (at == starts) {
                 return nullptr;
@@ -451,14 +454,16 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t
             }
             work += m;
             if (++false_candidates > 4) {
-                return start + 1 < starts ? PairFrom<From>(hay, n, x, m, start + 1, work) : nullptr;
+                return start + 1 < starts ? PairFrom<From, Choose>(hay, n, x, m, start + 1, work)
+                                          : nullptr;
             }
         }
     }
 }
 
-// The AVX-512 kernels but for their scans over whole blocks (`From`).
-template <const void *(*From)(Search &, size_t)>
+// The AVX-512 kernels but for their scans over whole blocks (`From`) and their choice of the
+// pair (`Choose`).
+template <const void *(*From)(Search &, size_t), Chooser Choose>
 RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, const void *needle,
                                              size_t m) {
     const auto *hay = static_cast<const uint8_t *>(haystack);
@@ -468,21 +473,103 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
         return answer;
     }
     if (n - m + 1 < 64) {
-        return FewStarts(hay, n, x, m);
+        return FewStarts<Choose>(hay, n, x, m);
     }
-    return m <= 3 ? FirstBlocks<true, From>(hay, n, x, m) : FirstBlocks<false, From>(hay, n, x, m);
+    return m <= 3 ? FirstBlocks<true, From, Choose>(hay, n, x, m)
+                  : FirstBlocks<false, From, Choose>(hay, n, x, m);
+}
+
+// Half of v (0: the low one), by an extract that zeroes the lanes it leaves out: the plain
+// extract and cast leave them undefined, which gcc 12 takes for a read of an uninitialised value.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m256i Half(__m512i v, int which) {
+    return which == 0 ? _mm512_maskz_extracti64x4_epi64(0xF, v, 0)
+                      : _mm512_maskz_extracti64x4_epi64(0xF, v, 1);
+}
+
+// The least key of the 32 16-bit lanes (PHMINPOSUW over their minima).
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint32_t LeastKey(__m512i keys) {
+    const __m256i half = _mm256_min_epu16(Half(keys, 0), Half(keys, 1));
+    const __m128i quarter =
+        _mm_min_epu16(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_minpos_epu16(quarter))) & 0xFFFF;
 }
 
 }  // namespace
 
+// The window's bytes in one vector: one 32-byte load, or, for a shorter needle, two loads of 16,
+// 8, 4 or 2 bytes (w) that overlap, the first at its start and the last ending at its last byte,
+// side by side and put in order by a byte permute (byte k < w from the first, byte k >= w at
+// k + 2w - m of the two). Their ranks by two-source permutes of the table, 128 entries each, the
+// byte's top bit choosing between them; bytes past the window rank 255. Keys rank * 256 + offset
+// in 16-bit lanes, the least and the least after it by minima and PHMINPOSUW: the keys and so the
+// answer are ChoosePair's.
+RARE_PAIR_AVX512VBMI void ChoosePairVBMI(const uint8_t *needle, size_t m, size_t *first,
+                                         size_t *second) {
+    if (m <= 2) {
+        ChoosePair(needle, m, first, second);
+        return;
+    }
+    const __m512i iota = Iota();
+    __m512i bytes;
+    if (m >= kPairWindow) {
+        bytes =
+            _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(needle)));
+    } else {
+        size_t w = 2;
+        __m128i two;
+        if (m >= 16) {
+            w = 16;
+            two = _mm_loadu_si128(reinterpret_cast<const __m128i *>(needle));
+        } else if (m >= 8) {
+            w = 8;
+            two = _mm_set_epi64x(static_cast<int64_t>(Load64(needle + m - 8)),
+                                 static_cast<int64_t>(Load64(needle)));
+        } else if (m >= 4) {
+            w = 4;
+            two = _mm_cvtsi64_si128(static_cast<int64_t>(
+                Load32(needle) | (static_cast<uint64_t>(Load32(needle + m - 4)) << 32)));
+        } else {
+            two = _mm_cvtsi32_si128(static_cast<int32_t>(
+                Load16(needle) | (static_cast<uint32_t>(Load16(needle + m - 2)) << 16)));
+        }
+        __m512i both = _mm512_zextsi128_si512(two);
+        if (w == 16) {
+            both = _mm512_inserti32x4(
+                both, _mm_loadu_si128(reinterpret_cast<const __m128i *>(needle + m - 16)), 1);
+        }
+        const __m512i order = _mm512_mask_add_epi8(
+            iota, _mm512_cmpge_epu8_mask(iota, _mm512_set1_epi8(static_cast<char>(w))), iota,
+            _mm512_set1_epi8(static_cast<char>(2 * w - m)));
+        bytes = _mm512_permutex2var_epi8(both, order, both);
+    }
+    const auto *table = reinterpret_cast<const __m512i *>(kByteRank);
+    const __m512i low =
+        _mm512_permutex2var_epi8(_mm512_loadu_si512(table), bytes, _mm512_loadu_si512(table + 1));
+    const __m512i high = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 2), bytes,
+                                                  _mm512_loadu_si512(table + 3));
+    const size_t window = m < kPairWindow ? m : kPairWindow;
+    const __m512i ranks = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
+    const __m512i windowed = _mm512_mask_mov_epi8(_mm512_set1_epi8(static_cast<char>(0xFF)),
+                                                  (uint64_t{1} << window) - 1, ranks);
+    const __m512i keys =
+        _mm512_or_si512(_mm512_slli_epi16(_mm512_cvtepu8_epi16(Half(windowed, 0)), 8),
+                        _mm512_cvtepu8_epi16(Half(iota, 0)));
+    const uint32_t least = LeastKey(keys);
+    const uint32_t next = LeastKey(_mm512_mask_mov_epi16(
+        keys, _mm512_cmpeq_epi16_mask(keys, _mm512_set1_epi16(static_cast<int16_t>(least))),
+        _mm512_set1_epi16(-1)));
+    *first = least & 0xFF;
+    *second = next & 0xFF;
+}
+
 RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const void *needle,
                                         size_t m) {
-    return ScanWith<&ScanFrom>(haystack, n, needle, m);
+    return ScanWith<&ScanFrom, &ChoosePair>(haystack, n, needle, m);
 }
 
 RARE_PAIR_AVX512VBMI const void *ScanAVX512VBMI(const void *haystack, size_t n, const void *needle,
                                                 size_t m) {
-    return ScanWith<&ScanFromVBMI>(haystack, n, needle, m);
+    return ScanWith<&ScanFromVBMI, &ChoosePairVBMI>(haystack, n, needle, m);
 }
 
 }  // namespace rare_pair

@@ -104,12 +104,17 @@ inline bool Begin(Search &s, const void *haystack, size_t n, const void *needle,
     return true;
 }
 
-// The pair of s, its offsets in order: first <= second. (Chosen into locals, not into s: the
-// search's fields stay in registers.)
-inline void TakePair(Search &s) {
+// ChoosePair by AVX-512VBMI's byte permutes, with the same answer: for a processor that runs
+// the avx512vbmi kernel. Defined in MemRarePairAVX512.cpp.
+void ChoosePairVBMI(const uint8_t *needle, size_t m, size_t *first, size_t *second);
+using Chooser = void (*)(const uint8_t *needle, size_t m, size_t *first, size_t *second);
+
+// The pair of s by `choose`, its offsets in order: first <= second. (Chosen into locals, not
+// into s: the search's fields stay in registers.)
+inline void TakePair(Search &s, Chooser choose = &ChoosePair) {
     size_t rarest = 0;
     size_t next = 0;
-    ChoosePair(s.needle, s.m, &rarest, &next);
+    choose(s.needle, s.m, &rarest, &next);
     s.first = rarest < next ? rarest : next;
     s.second = rarest < next ? next : rarest;
     s.firstByte = s.needle[s.first];

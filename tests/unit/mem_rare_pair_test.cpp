@@ -284,6 +284,35 @@ TEST(RarePair, IsTheRarestTwoOfTheFirst32Bytes) {
     }
 }
 
+// The AVX-512VBMI choice of the pair (the ranks looked up by byte permutes) gives ChoosePair's
+// answer: needles of 1 to 40 bytes, of every byte value and of small alphabets (ties, which the
+// lower offset wins), each in an exact allocation at an offset of 0 to 15.
+TEST(RarePair, TheVBMIChoiceIsTheOtherKernelsChoice) {
+    if (!rare_pair::KernelRuns(rare_pair::Kernel::AVX512VBMI)) {
+        GTEST_SKIP() << "needs AVX-512VBMI";
+    }
+    for (unsigned seed = 1; seed <= 4000; ++seed) {
+        RandomTexts random(seed);
+        const std::size_t m = 1 + seed % 40;
+        std::string needle = random.Text(m, m);
+        if (seed % 3 == 0) {
+            for (char &byte : needle) {
+                byte = static_cast<char>(random.Number(0, 255));
+            }
+        }
+        const ExactBuffer copy(needle, seed % 16);
+        const auto *x = reinterpret_cast<const uint8_t *>(copy.data());
+        std::size_t first = 99;
+        std::size_t second = 99;
+        rare_pair::ChoosePair(x, m, &first, &second);
+        std::size_t vbmi_first = 98;
+        std::size_t vbmi_second = 98;
+        rare_pair::ChoosePairVBMI(x, m, &vbmi_first, &vbmi_second);
+        ASSERT_EQ(vbmi_first, first) << "seed " << seed << " needle \"" << needle << "\"";
+        ASSERT_EQ(vbmi_second, second) << "seed " << seed << " needle \"" << needle << "\"";
+    }
+}
+
 TEST(RarePair, RanksAreAPermutationOfTheByteValues) {
     std::vector<bool> seen(256, false);
     for (const uint8_t rank : rare_pair::kByteRank) {
