@@ -526,8 +526,8 @@ RARE_PAIR_AVX512VBMI void ChoosePairVBMI(const uint8_t *needle, size_t m, size_t
                                  static_cast<int64_t>(Load64(needle)));
         } else if (m >= 4) {
             w = 4;
-            two = _mm_cvtsi64_si128(static_cast<int64_t>(
-                Load32(needle) | (static_cast<uint64_t>(Load32(needle + m - 4)) << 32)));
+            two = _mm_set_epi32(0, 0, static_cast<int32_t>(Load32(needle + m - 4)),
+                                static_cast<int32_t>(Load32(needle)));
         } else {
             two = _mm_cvtsi32_si128(static_cast<int32_t>(
                 Load16(needle) | (static_cast<uint32_t>(Load16(needle + m - 2)) << 16)));
