@@ -7,14 +7,21 @@
 // broadcast; the AND of the two compares has a bit for each start where both bytes sit where
 // the needle has them. Where the first two bytes of the needle are common ("th", two spaces),
 // the rarest two are not, so few starts pass. The choice costs no branch: keys rank * 256 +
-// offset, their least two by vector minima (rare_pair.cpp).
+// offset, their least two by vector minima (rare_pair.cpp); the AVX-512VBMI kernel loads the
+// window at once and looks its ranks up by byte permutes of the table (MemRarePairAVX512.cpp).
 //
-// Before the choice. The AVX-512BW kernel tests its first blocks (up to 2048 starts) by the
-// rarer of the needle's first two bytes and the rarer of its last two, which need no choice of
-// the pair, and chooses the pair once those blocks are done or have brought more than 4 false
-// candidates; a haystack they leave fewer starts of than a block they finish themselves. A
-// common word's first match, often within a few hundred bytes, then costs no more than the
-// loads that find it.
+// Before the choice. The AVX-512BW kernel tests its first blocks (up to 2048 starts) by bytes
+// that need no choice of the pair: a needle of up to 3 bytes by all of them (so that a start
+// that passes is a match and is not checked), a longer one by the rarer
+// of its first two bytes and the rarer of its last two, each start that passes checked inline
+// (no call, around which the broadcast bytes would be stored). Their first block ends where the
+// loads of the first of those bytes reach a 64-byte boundary, so that from there on each of
+// them reads one cache line; two blocks a pass, each by XOR and ternary-logic instructions as
+// in the loop below, with one test of the two blocks' least bytes. The pair is chosen once those
+// blocks are done, or at the start after their fifth false candidate; a haystack they leave
+// fewer starts of than a block they finish themselves. A common word's first match, often
+// within a few hundred bytes, then costs little more than the loads that find it. Every path
+// past these blocks (fewer starts than a block, the pair's loop, Two-Way) is a call of its own.
 //
 // The AVX-512BW loop. Four blocks a pass, each as (bytes at s + i XOR first) OR (bytes at s + j
 // XOR second), zero where a start passes (one XOR and one ternary-logic instruction); the least

@@ -187,15 +187,17 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline Bytes Broadcast(const Sea
     return {_mm512_set1_epi8(static_cast<char>(first_byte)),
             _mm512_set1_epi8(static_cast<char>(second_byte))};
 }
+// Byte k is k.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i Iota() {
+    return _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
+                           45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28,
+                           27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10,
+                           9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+}
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i ShiftIndices(const Search &s) {
     auto d = static_cast<uint32_t>(s.second - s.first);
     __asm__("" : "+r"(d));
-    return _mm512_add_epi8(
-        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
-                        44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
-                        25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
-                        5, 4, 3, 2, 1, 0),
-        _mm512_set1_epi8(static_cast<char>(d)));
+    return _mm512_add_epi8(Iota(), _mm512_set1_epi8(static_cast<char>(d)));
 }
 
 // The search over the starts from `at` on (at + 64 <= s.starts), AVX-512BW: four blocks a pass,
@@ -301,76 +303,294 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
     }
 }
 
-// The AVX-512 kernels but for their scans over whole blocks (`From`).
-template <const void *(*From)(Search &, size_t)>
-RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, const void *needle,
-                                             size_t m) {
-    Search s;
-    const void *answer = nullptr;
-    if (!Begin(s, haystack, n, needle, m, &answer)) {
-        return answer;
+// Fewer starts than a block: the pair chosen, then one window (ShortScan). Out of line, as every
+// path of ScanWith past its first blocks, so that those blocks keep no frame.
+template <Chooser Choose>
+RARE_PAIR_AVX512 __attribute__((noinline)) const void *FewStarts(const uint8_t *hay, size_t n,
+                                                                 const uint8_t *x, size_t m) {
+    Search s = Started(hay, n, x, m, 0);
+    TakePair(s, Choose);
+    return ShortScan(s);
+}
+
+// The hand-over from the first blocks: the starts from `at` on (at < starts, starts >= 64) by the
+// pair, `work` bytes compared in checking candidates so far.
+template <const void *(*From)(Search &, size_t), Chooser Choose>
+RARE_PAIR_AVX512 __attribute__((noinline)) const void *PairFrom(const uint8_t *hay, size_t n,
+                                                                const uint8_t *x, size_t m,
+                                                                size_t at, size_t work) {
+    Search s = Started(hay, n, x, m, work);
+    TakePair(s, Choose);
+    return at + 64 <= s.starts ? From(s, at) : ScanRest(s, at);
+}
+
+// Whether the m bytes at h are the needle's (4 <= m <= kLongNeedle), inline: two loads of each
+// text that overlap (8, 16 or 32 bytes by m), the first at its start, the last ending at its last
+// byte; past 64 bytes, 64-byte pieces, the last one ending at the last byte. Reads h and x bytes 0
+// to m - 1 only.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool SameBytes(const uint8_t *h,
+                                                                      const uint8_t *x, size_t m) {
+    if (m <= 16) {
+        return ShortNeedleAt(h, x, m);
     }
-    const size_t starts = s.starts;
-    if (starts < 64) {
-        TakePair(s);
-        return ShortScan(s);
+    if (m <= 32) {
+        const auto *hl = reinterpret_cast<const __m128i *>(h);
+        const auto *xl = reinterpret_cast<const __m128i *>(x);
+        const auto *hr = reinterpret_cast<const __m128i *>(h + m - 16);
+        const auto *xr = reinterpret_cast<const __m128i *>(x + m - 16);
+        const __m128i differ =
+            _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(hl), _mm_loadu_si128(xl)),
+                         _mm_xor_si128(_mm_loadu_si128(hr), _mm_loadu_si128(xr)));
+        return _mm_testz_si128(differ, differ) != 0;
     }
-    // The first blocks (up to kEarlyStarts starts) by two bytes that need no choice of the pair:
-    // a match this early (a common word) does not wait for it. The bytes are the rarer of the
-    // needle's first two and the rarer of its last two (its first and last where it is shorter
-    // than 4 bytes). The blocks end at the one that brings the false candidates over 4: these
-    // bytes are common here. A haystack whose starts they leave fewer than a block is finished
-    // by them, without the pair.
-    const uint8_t *const x = s.needle;
+    if (m <= 64) {
+        const auto *hl = reinterpret_cast<const __m256i *>(h);
+        const auto *xl = reinterpret_cast<const __m256i *>(x);
+        const auto *hr = reinterpret_cast<const __m256i *>(h + m - 32);
+        const auto *xr = reinterpret_cast<const __m256i *>(x + m - 32);
+        const __m256i differ =
+            _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(hl), _mm256_loadu_si256(xl)),
+                            _mm256_xor_si256(_mm256_loadu_si256(hr), _mm256_loadu_si256(xr)));
+        return _mm256_testz_si256(differ, differ) != 0;
+    }
+    for (size_t k = 0;; k += 64) {
+        k = k + 64 > m ? m - 64 : k;
+        if (_mm512_cmpneq_epi8_mask(_mm512_loadu_si512(h + k), _mm512_loadu_si512(x + k)) != 0) {
+            return false;
+        }
+        if (k + 64 == m) {
+            return true;
+        }
+    }
+}
+
+// The needle's bytes that the first blocks test, broadcast: at offsets low, middle and high.
+struct FirstBytes {
+    __m512i low;
+    __m512i middle;
+    __m512i high;
+};
+
+// Byte k is zero where the start k of the block at h has the needle's bytes at low and high, and
+// where Exact, at middle too: (bytes at low XOR its byte) OR (at high XOR its) OR ..., by XOR and
+// ternary-logic instructions, not compares into mask registers (this processor runs those at
+// half their rate or less).
+template <bool Exact>
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i FirstMisses(
+    const uint8_t *h, size_t low, size_t middle, size_t high, const FirstBytes &bytes) {
+    const __m512i both = Misses(h + low, h + high, bytes.low, bytes.high);
+    if (!Exact) {
+        return both;
+    }
+    return _mm512_ternarylogic_epi64(both, _mm512_loadu_si512(h + middle), bytes.middle,
+                                     0xF6);  // A | (B ^ C)
+}
+
+// Bit k: the start k of the block at h passes (FirstMisses).
+template <bool Exact>
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t FirstBlock(
+    const uint8_t *h, size_t low, size_t middle, size_t high, const FirstBytes &bytes) {
+    const __m512i misses = FirstMisses<Exact>(h, low, middle, high, bytes);
+    return static_cast<uint64_t>(_mm512_testn_epi8_mask(misses, misses));
+}
+
+// The first blocks, up to kEarlyStarts starts, by bytes of the needle that need no choice of the
+// pair: a match this early (a common word) does not wait for it. Exact (m <= 3): every byte of
+// the needle, at offsets 0, m / 2 and m - 1, so that a start that passes is a match. Else the
+// rarer of the needle's first two bytes and the rarer of its last two, and a start that passes
+// is compared with the needle; the fifth false one ends these blocks (the bytes are common
+// here), and the pair takes over at the start after it. A haystack with fewer starts left than
+// a block is finished by its last block, laid to end at the last start. Reads: each block's
+// loads end at most at hay + (starts - 1) + (m - 1) = hay + n - 1.
+template <bool Exact, const void *(*From)(Search &, size_t), Chooser Choose>
+RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t *hay, size_t n,
+                                                                   const uint8_t *x, size_t m) {
+    const size_t starts = n - m + 1;
     size_t low = 0;
+    size_t middle = m / 2;
     size_t high = m - 1;
-    if (m >= 4) {
-        low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
-        high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
+    if (!Exact) {
+        // Branches, not selects (the empty volatile asm keeps them): predicted, they let the
+        // loads of the haystack begin before the ranks are read.
+        if (kByteRank[x[1]] < kByteRank[x[0]]) {
+            __asm__ volatile("");
+            low = 1;
+        }
+        if (kByteRank[x[m - 2]] < kByteRank[x[m - 1]]) {
+            __asm__ volatile("");
+            high = m - 2;
+        }
     }
+    const FirstBytes bytes = {_mm512_set1_epi8(static_cast<char>(x[low])),
+                              _mm512_set1_epi8(static_cast<char>(x[middle])),
+                              _mm512_set1_epi8(static_cast<char>(x[high]))};
     // Whole blocks of starts below kEarlyStarts: those before `end`.
     const size_t end = starts - 63 < kEarlyStarts ? starts - 63 : kEarlyStarts;
-    size_t at = 0;
-    int false_candidates = 0;
-    while (at < end && false_candidates <= 4) {
-        // Broadcast again after each check of candidates, not kept across its calls: kept, they
-        // would be stored on the stack, and a 64-byte load of a store just made waits for it.
-        uint32_t low_byte = x[low];
-        uint32_t high_byte = x[high];
-        __asm__("" : "+r"(low_byte), "+r"(high_byte));
-        const __m512i low_bytes = _mm512_set1_epi8(static_cast<char>(low_byte));
-        const __m512i high_bytes = _mm512_set1_epi8(static_cast<char>(high_byte));
-        uint64_t mask = 0;
-        for (; at < end && mask == 0; at += 64) {  // the blocks up to one with a candidate
-            mask = Block(s.hay + at + low, s.hay + at + high, low_bytes, high_bytes);
+    size_t work = 0;
+    size_t false_candidates = 0;
+    // The first block ends where the loads at low reach a 64-byte boundary: from there on each
+    // of them reads one cache line.
+    size_t at = (0 - reinterpret_cast<uintptr_t>(hay + low)) & 63;
+    size_t base = 0;
+    uint64_t mask =
+        at == 0 ? 0 : FirstBlock<Exact>(hay, low, middle, high, bytes) & ~(~uint64_t{0} << at);
+    for (;;) {
+        // The blocks up to one with a candidate, two a pass by one test of their least bytes.
+        while (mask == 0 && at < end) {
+            base = at;
+            const __m512i misses = FirstMisses<Exact>(hay + at, low, middle, high, bytes);
+            if (at + 64 < end) {
+                const __m512i next = FirstMisses<Exact>(hay + at + 64, low, middle, high, bytes);
+                const __m512i least = _mm512_min_epu8(misses, next);
+                if (_mm512_testn_epi8_mask(least, least) == 0) {
+                    at += 128;
+                    continue;
+                }
+            }
+            mask = static_cast<uint64_t>(_mm512_testn_epi8_mask(misses, misses));
+            at += 64;
         }
         if (mask == 0) {
-            break;
+            if (at + 64 <= starts) {
+                return PairFrom<From, Choose>(hay, n, x, m, at, work);
+            }
+            if (at == starts) {
+                return nullptr;
+            }
+            base = starts - 64;  // the last block, its starts before `at` masked off
+            mask = FirstBlock<Exact>(hay + base, low, middle, high, bytes) &
+                   (~uint64_t{0} << (at - base));
+            at = starts;
+            if (mask == 0) {
+                return nullptr;
+            }
         }
-        const Verdict verdict = Candidates(s, at - 64, mask);
-        if (verdict.done) {
-            return verdict.found;
+        if (Exact) {
+            return hay + base + static_cast<size_t>(__builtin_ctzll(mask));
         }
-        false_candidates += __builtin_popcountll(mask);
+        for (; mask != 0; mask &= mask - 1) {
+            const size_t start = base + static_cast<size_t>(__builtin_ctzll(mask));
+            if (SameBytes(hay + start, x, m)) {
+                return hay + start;
+            }
+            work += m;
+            if (++false_candidates > 4) {
+                return start + 1 < starts ? PairFrom<From, Choose>(hay, n, x, m, start + 1, work)
+                                          : nullptr;
+            }
+        }
     }
-    if (at + 64 > starts) {
-        return LastBlock(s, at, low, high, _mm512_set1_epi8(static_cast<char>(x[low])),
-                         _mm512_set1_epi8(static_cast<char>(x[high])));
+}
+
+// The AVX-512 kernels but for their scans over whole blocks (`From`) and their choice of the
+// pair (`Choose`).
+template <const void *(*From)(Search &, size_t), Chooser Choose>
+RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, const void *needle,
+                                             size_t m) {
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(needle);
+    const void *answer = nullptr;
+    if (AnsweredAtOnce(hay, n, x, m, &answer)) {
+        return answer;
     }
-    TakePair(s);
-    return From(s, at);
+    if (n - m + 1 < 64) {
+        return FewStarts<Choose>(hay, n, x, m);
+    }
+    return m <= 3 ? FirstBlocks<true, From, Choose>(hay, n, x, m)
+                  : FirstBlocks<false, From, Choose>(hay, n, x, m);
+}
+
+// Half of v (0: the low one), by an extract that zeroes the lanes it leaves out: the plain
+// extract and cast leave them undefined, which gcc 12 takes for a read of an uninitialised value.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m256i Half(__m512i v, int which) {
+    return which == 0 ? _mm512_maskz_extracti64x4_epi64(0xF, v, 0)
+                      : _mm512_maskz_extracti64x4_epi64(0xF, v, 1);
+}
+
+// The least key of the 32 16-bit lanes (PHMINPOSUW over their minima).
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint32_t LeastKey(__m512i keys) {
+    const __m256i half = _mm256_min_epu16(Half(keys, 0), Half(keys, 1));
+    const __m128i quarter =
+        _mm_min_epu16(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_minpos_epu16(quarter))) & 0xFFFF;
 }
 
 }  // namespace
 
+// The window's bytes in one vector: one 32-byte load, or, for a shorter needle, two loads of 16,
+// 8, 4 or 2 bytes (w) that overlap, the first at its start and the last ending at its last byte,
+// side by side and put in order by a byte permute (byte k < w from the first, byte k >= w at
+// k + 2w - m of the two). Their ranks by two-source permutes of the table, 128 entries each, the
+// byte's top bit choosing between them; bytes past the window rank 255. Keys rank * 256 + offset
+// in 16-bit lanes, the least and the least after it by minima and PHMINPOSUW: the keys and so the
+// answer are ChoosePair's.
+RARE_PAIR_AVX512VBMI void ChoosePairVBMI(const uint8_t *needle, size_t m, size_t *first,
+                                         size_t *second) {
+    if (m <= 2) {
+        ChoosePair(needle, m, first, second);
+        return;
+    }
+    const __m512i iota = Iota();
+    __m512i bytes;
+    if (m >= kPairWindow) {
+        bytes =
+            _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(needle)));
+    } else {
+        size_t w = 2;
+        __m128i two;
+        if (m >= 16) {
+            w = 16;
+            two = _mm_loadu_si128(reinterpret_cast<const __m128i *>(needle));
+        } else if (m >= 8) {
+            w = 8;
+            two = _mm_set_epi64x(static_cast<int64_t>(Load64(needle + m - 8)),
+                                 static_cast<int64_t>(Load64(needle)));
+        } else if (m >= 4) {
+            w = 4;
+            two = _mm_set_epi32(0, 0, static_cast<int32_t>(Load32(needle + m - 4)),
+                                static_cast<int32_t>(Load32(needle)));
+        } else {
+            two = _mm_cvtsi32_si128(static_cast<int32_t>(
+                Load16(needle) | (static_cast<uint32_t>(Load16(needle + m - 2)) << 16)));
+        }
+        __m512i both = _mm512_zextsi128_si512(two);
+        if (w == 16) {
+            both = _mm512_inserti32x4(
+                both, _mm_loadu_si128(reinterpret_cast<const __m128i *>(needle + m - 16)), 1);
+        }
+        const __m512i order = _mm512_mask_add_epi8(
+            iota, _mm512_cmpge_epu8_mask(iota, _mm512_set1_epi8(static_cast<char>(w))), iota,
+            _mm512_set1_epi8(static_cast<char>(2 * w - m)));
+        bytes = _mm512_permutex2var_epi8(both, order, both);
+    }
+    const auto *table = reinterpret_cast<const __m512i *>(kByteRank);
+    const __m512i low =
+        _mm512_permutex2var_epi8(_mm512_loadu_si512(table), bytes, _mm512_loadu_si512(table + 1));
+    const __m512i high = _mm512_permutex2var_epi8(_mm512_loadu_si512(table + 2), bytes,
+                                                  _mm512_loadu_si512(table + 3));
+    const size_t window = m < kPairWindow ? m : kPairWindow;
+    const __m512i ranks = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high);
+    const __m512i windowed = _mm512_mask_mov_epi8(_mm512_set1_epi8(static_cast<char>(0xFF)),
+                                                  (uint64_t{1} << window) - 1, ranks);
+    const __m512i keys =
+        _mm512_or_si512(_mm512_slli_epi16(_mm512_cvtepu8_epi16(Half(windowed, 0)), 8),
+                        _mm512_cvtepu8_epi16(Half(iota, 0)));
+    const uint32_t least = LeastKey(keys);
+    const uint32_t next = LeastKey(_mm512_mask_mov_epi16(
+        keys, _mm512_cmpeq_epi16_mask(keys, _mm512_set1_epi16(static_cast<int16_t>(least))),
+        _mm512_set1_epi16(-1)));
+    *first = least & 0xFF;
+    *second = next & 0xFF;
+}
+
 RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const void *needle,
                                         size_t m) {
-    return ScanWith<&ScanFrom>(haystack, n, needle, m);
+    return ScanWith<&ScanFrom, &ChoosePair>(haystack, n, needle, m);
 }
 
 RARE_PAIR_AVX512VBMI const void *ScanAVX512VBMI(const void *haystack, size_t n, const void *needle,
                                                 size_t m) {
-    return ScanWith<&ScanFromVBMI>(haystack, n, needle, m);
+    return ScanWith<&ScanFromVBMI, &ChoosePairVBMI>(haystack, n, needle, m);
 }
 
 }  // namespace rare_pair

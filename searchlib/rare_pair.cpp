@@ -223,9 +223,13 @@ bool Rechoose(Search &s, size_t next) {
     return true;
 }
 
+const void *TwoWayWhole(const uint8_t *hay, size_t n, const uint8_t *x, size_t m) {
+    const size_t found = TwoWayFind(hay, n, x, m);
+    return found == kNotFound ? nullptr : hay + found;
+}
+
 const void *TwoWayFrom(const Search &s, size_t from) {
-    const size_t found = TwoWayFind(s.hay + from, s.n - from, s.needle, s.m);
-    return found == kNotFound ? nullptr : s.hay + from + found;
+    return TwoWayWhole(s.hay + from, s.n - from, s.needle, s.m);
 }
 
 const void *ScalarFrom(Search &s, size_t at) {

@@ -83,6 +83,30 @@ struct Search {
     size_t rechoiceAt;
 };
 
+// A search of the haystack's n bytes for the needle's m (0 < m <= n) before its pair is chosen,
+// `work` bytes compared so far.
+inline Search Started(const uint8_t *hay, size_t n, const uint8_t *x, size_t m, size_t work) {
+    return Search{hay, n, x, m, n - m + 1, 0, 0, 0, 0, work, 0, 0, kRechoiceSample};
+}
+
+// The whole search by Two-Way (a long needle). Defined in rare_pair.cpp.
+const void *TwoWayWhole(const uint8_t *hay, size_t n, const uint8_t *x, size_t m);
+
+// The answer of a search that needs no scan, in *answer: an empty needle (the haystack), one
+// longer than the haystack (none), a long one (by Two-Way). False where the scan is needed.
+inline bool AnsweredAtOnce(const uint8_t *hay, size_t n, const uint8_t *x, size_t m,
+                           const void **answer) {
+    if (m - 1 >= n) {  // m == 0 (wrapped) or m > n
+        *answer = m == 0 ? hay : nullptr;
+        return true;
+    }
+    if (m > kLongNeedle) {
+        *answer = TwoWayWhole(hay, n, x, m);
+        return true;
+    }
+    return false;
+}
+
 // The two offsets of the rarest bytes of the needle's first kPairWindow, by kByteRank (the lower
 // offset wins a tie; for a one-byte needle both are 0). Defined in rare_pair.cpp.
 void ChoosePair(const uint8_t *needle, size_t m, size_t *first, size_t *second);
@@ -93,24 +117,10 @@ inline bool Begin(Search &s, const void *haystack, size_t n, const void *needle,
                   const void **answer) {
     const auto *hay = static_cast<const uint8_t *>(haystack);
     const auto *x = static_cast<const uint8_t *>(needle);
-    if (m == 0 || m > n) {
-        *answer = m == 0 ? haystack : nullptr;
+    if (AnsweredAtOnce(hay, n, x, m, answer)) {
         return false;
     }
-    if (m > kLongNeedle) {
-        const size_t at = TwoWayFind(hay, n, x, m);
-        *answer = at == kNotFound ? nullptr : hay + at;
-        return false;
-    }
-    s.hay = hay;
-    s.n = n;
-    s.needle = x;
-    s.m = m;
-    s.starts = n - m + 1;
-    s.work = 0;
-    s.falses = 0;
-    s.falsesFrom = 0;
-    s.rechoiceAt = kRechoiceSample;
+    s = Started(hay, n, x, m, 0);
     return true;
 }
 
@@ -123,12 +133,17 @@ inline void SetPair(Search &s, size_t one, size_t other) {
     s.falses = 0;  // no false candidate of this pair yet
 }
 
-// The pair of s by the table. (Chosen into locals, not into s: the search's fields stay in
+// ChoosePair by AVX-512VBMI's byte permutes, with the same answer: for a processor that runs
+// the avx512vbmi kernel. Defined in MemRarePairAVX512.cpp.
+void ChoosePairVBMI(const uint8_t *needle, size_t m, size_t *first, size_t *second);
+using Chooser = void (*)(const uint8_t *needle, size_t m, size_t *first, size_t *second);
+
+// The pair of s by `choose`. (Chosen into locals, not into s: the search's fields stay in
 // registers.)
-inline void TakePair(Search &s) {
+inline void TakePair(Search &s, Chooser choose = &ChoosePair) {
     size_t rarest = 0;
     size_t next = 0;
-    ChoosePair(s.needle, s.m, &rarest, &next);
+    choose(s.needle, s.m, &rarest, &next);
     SetPair(s, rarest, next);
 }
 

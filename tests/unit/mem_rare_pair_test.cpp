@@ -145,6 +145,37 @@ std::vector<Case> Cases() {
     for (const Case &c : RechoiceCases()) {
         cases.push_back(c);
     }
+    // the first blocks of a needle of three bytes or fewer test every byte: the first and last
+    // right but the middle wrong is no match, before the pair is chosen, in the last block and
+    // after the pair takes over
+    cases.push_back({Join({e(70), "tqe", e(5), "tze", e(20)}), "tze"});
+    cases.push_back({Join({e(70), "tqe", e(5), "tqe"}), "tze"});
+    cases.push_back({Join({e(2100), "tqetze"}), "tze"});
+    // five false candidates in one of the first blocks hand it to the pair at the start after
+    // the fifth; the match in that same block, and in a last block shorter than two
+    for (const std::size_t before : {10, 2000}) {
+        std::string hay = e(before);
+        for (int k = 0; k < 6; ++k) {
+            hay += "QxyZ";
+        }
+        cases.push_back({Join({hay, "QabZ", e(100)}), "QabZ"});
+        cases.push_back({Join({hay, "QabZ"}), "QabZ"});
+    }
+    // needles of 17 to 129 bytes, around the sizes of the first blocks' compare (two loads of 16
+    // or of 32 bytes that overlap, 64-byte pieces past 64 bytes), after a copy that differs in
+    // one byte: near its start, in its middle, near its end
+    for (const std::size_t m : {17, 31, 32, 33, 63, 64, 65, 100, 129}) {
+        std::string needle = "Q";
+        for (std::size_t k = 1; k + 1 < m; ++k) {
+            needle += static_cast<char>('a' + k % 26);
+        }
+        needle += "Z";
+        for (const std::size_t wrong : {std::size_t{2}, m / 2, m - 3}) {
+            std::string near = needle;
+            near[wrong] = '#';
+            cases.push_back({Join({e(50), near, e(20), needle, e(30)}), needle});
+        }
+    }
     // a match in each block of the loop's pass of four
     for (std::size_t block = 0; block < 4; ++block) {
         cases.push_back({Join({e(640 + 64 * block), "QZee", e(300)}), "QZee"});
@@ -443,6 +474,35 @@ TEST(RarePair, IsChosenAgainOnlyOnDenseEvidenceWithRoomLeft) {
     EXPECT_FALSE(Rechosen(s, again)) << "no more false candidates than the bound";
     s.falses = kRechoiceFalses + 1;
     EXPECT_TRUE(Rechosen(s, again)) << "past the spacing";
+}
+
+// The AVX-512VBMI choice of the pair (the ranks looked up by byte permutes) gives ChoosePair's
+// answer: needles of 1 to 40 bytes, of every byte value and of small alphabets (ties, which the
+// lower offset wins), each in an exact allocation at an offset of 0 to 15.
+TEST(RarePair, TheVBMIChoiceIsTheOtherKernelsChoice) {
+    if (!rare_pair::KernelRuns(rare_pair::Kernel::AVX512VBMI)) {
+        GTEST_SKIP() << "needs AVX-512VBMI";
+    }
+    for (unsigned seed = 1; seed <= 4000; ++seed) {
+        RandomTexts random(seed);
+        const std::size_t m = 1 + seed % 40;
+        std::string needle = random.Text(m, m);
+        if (seed % 3 == 0) {
+            for (char &byte : needle) {
+                byte = static_cast<char>(random.Number(0, 255));
+            }
+        }
+        const ExactBuffer copy(needle, seed % 16);
+        const auto *x = reinterpret_cast<const uint8_t *>(copy.data());
+        std::size_t first = 99;
+        std::size_t second = 99;
+        rare_pair::ChoosePair(x, m, &first, &second);
+        std::size_t vbmi_first = 98;
+        std::size_t vbmi_second = 98;
+        rare_pair::ChoosePairVBMI(x, m, &vbmi_first, &vbmi_second);
+        ASSERT_EQ(vbmi_first, first) << "seed " << seed << " needle \"" << needle << "\"";
+        ASSERT_EQ(vbmi_second, second) << "seed " << seed << " needle \"" << needle << "\"";
+    }
 }
 
 TEST(RarePair, RanksAreAPermutationOfTheByteValues) {
