@@ -202,7 +202,8 @@ DESCRIPTION
 
     Speed
         Cycles per call (serialised time-stamp counter, the empty loop taken off; the mean of
-        the middle half of many rounds that measure every routine in turn, and the least) on
+        the middle half of many rounds that measure every routine in turn, each measurement
+        set against the other routines' in its round, and the least) on
         searchbed's three timed cases on Mainstr and on the real texts of the comparison
         benchmark where they are installed, per byte and as a ratio to the best.
 

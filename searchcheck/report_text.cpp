@@ -191,10 +191,11 @@ std::string ShowSpeed(const CheckResult &result) {
     const SpeedOutcome &speed = *result.speed;
     std::string out = Format(
         "\nSpeed (cycles per call: serialised time-stamp counter, empty loop taken off; the "
-        "mean of the\n  middle half of %zu rounds, and the least; every routine measured once in "
-        "each round, back to\n  back, in an order drawn afresh; each routine called through one "
-        "adapter call, the same for\n  all. A difference no larger than the spread from least to "
-        "mean is noise)\n",
+        "mean of the\n  middle half of %zu rounds, each measurement set against the other "
+        "routines' in its round,\n  and the least; every routine measured once in each round, "
+        "back to back, in an order drawn\n  afresh; each routine called through one adapter "
+        "call, the same for all. A difference no\n  larger than the spread from least to mean is "
+        "noise)\n",
         speed.repeats);
     for (const SpeedRow &row : speed.rows) {
         const std::string cut = row.rounds != 0 && row.rounds < speed.repeats

@@ -209,8 +209,8 @@ Sample Measure(const Contender &c, const routines::Search &s, int32_t calls) {
 // to back, in an order drawn afresh (from a fixed seed, so runs repeat) whose first is not the
 // previous round's last. So a drift of the machine falls on all of them alike, and none is
 // favoured by always following itself or another: a routine measured right after itself finds
-// its own branch history and its own last reads of the text in place. Sends each one's least and
-// median and the mean of the middle half of its undisturbed measurements, and the rounds
+// its own branch history and its own last reads of the text in place. Sends each one's figures
+// (FiguresOfRounds: each measurement set against the others' in its round) and the rounds
 // measured, as a kCycles report of step first_step + c.
 template <typename Timable>
 void TimeInRounds(const std::vector<Contender> &contenders, const routines::Search &laid,
@@ -225,7 +225,10 @@ void TimeInRounds(const std::vector<Contender> &contenders, const routines::Sear
     }
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(budget_seconds);
-    std::vector<std::vector<Sample>> samples(n);
+    std::vector<RoutineRounds> measured_rounds(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        measured_rounds[c].calls = calls[c];
+    }
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::minstd_rand draw(1);
@@ -234,28 +237,31 @@ void TimeInRounds(const std::vector<Contender> &contenders, const routines::Sear
         if (measured >= kFewestRounds && std::chrono::steady_clock::now() > deadline) {
             break;
         }
+        for (RoutineRounds &m : measured_rounds) {
+            m.rounds.emplace_back();
+        }
         const std::size_t last = order.back();
         do {
             std::shuffle(order.begin(), order.end(), draw);
         } while (n > 1 && order.front() == last);
         for (const std::size_t c : order) {
             if (calls[c] != 0 && timable(c)) {
-                samples[c].push_back(Measure(contenders[c], laid, calls[c]));
+                measured_rounds[c].rounds.back() = Measure(contenders[c], laid, calls[c]);
             }
         }
     }
+    const std::vector<std::optional<SpeedFigures>> figures = FiguresOfRounds(measured_rounds);
     for (std::size_t c = 0; c < n; ++c) {
-        if (samples[c].empty()) {
+        if (!figures[c]) {
             continue;
         }
-        const std::vector<uint32_t> taken = UndisturbedFigures(samples[c], calls[c]);
         StepReport report;
         report.step = first_step + c;
         report.code = kCycles;
-        report.values[0] = taken.front();
-        report.values[1] = taken[taken.size() / 2];
+        report.values[0] = figures[c]->least;
+        report.values[1] = figures[c]->median;
         report.values[2] = static_cast<int64_t>(measured);
-        report.values[3] = MiddleMean(taken);
+        report.values[3] = figures[c]->middle;
         SendStepReport(report);
     }
 }

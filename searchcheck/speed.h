@@ -20,12 +20,11 @@
 struct SpeedRow {
     std::string name;
     std::size_t bytes = 0;  // bytes a search must look at: up to the match's end, or the source
-    // Per contender: the least of its rounds; none: not timed or wrong.
+    // Per contender, its SpeedFigures (speed_figures.h): the least of its rounds as measured (none:
+    // not timed or wrong), the median of its rounds each set against the others' in its round,
+    // and the mean of their middle half, the figure shown.
     std::vector<std::optional<uint32_t>> cycles;
-    std::vector<std::optional<uint32_t>> median;  // per contender: the median of its rounds
-    // Per contender: the mean of the middle half of its rounds (those from the lower to the upper
-    // quartile), the figure shown. Unlike the median it moves smoothly with the share of rounds
-    // that a busy spell of the machine slowed, which all contenders share.
+    std::vector<std::optional<uint32_t>> median;
     std::vector<std::optional<uint32_t>> middle;
     // Rounds measured on this text: SpeedOutcome::repeats, or fewer where they would have outlasted
     // half the text's time-out (a routine near the slow budget, a very busy machine); 0: none.

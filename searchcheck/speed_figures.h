@@ -1,10 +1,13 @@
 #ifndef SEARCHCHECK_SPEED_FIGURES_H
 #define SEARCHCHECK_SPEED_FIGURES_H
 
-// The figures of the speed phase from a routine's measurements on one text: which measurements
-// count, and the figure shown (the mean of their middle half) beside their least.
+// The figures of the speed phase from the measurements of all routines on one text, round by
+// round: which measurements count, how each is set against the state of the machine in its
+// round, and the figures shown (the mean of the middle half) beside the least.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // One measurement: its cycles per call (MeasureCycles), and the cycles its whole MeasureCycles
@@ -19,7 +22,7 @@ struct Sample {
 // measurements by more than this share of the work, in percent.
 inline constexpr uint64_t kDisturbedPercent = 2;
 
-// The figures of the measurements (all of calls calls) whose empty loop ran undisturbed, sorted.
+// Per measurement of taken (all of calls calls): whether its empty loop ran undisturbed.
 // MeasureCycles takes the time of an empty loop off the loop of calls: when the processor is
 // taken away during the empty loop (a vCPU descheduled by its host, an interrupt) the figure comes
 // out too low by that time over the calls, and the whole call took longer beyond its work by
@@ -27,13 +30,44 @@ inline constexpr uint64_t kDisturbedPercent = 2;
 // time beyond the work as it was. Dropping the first kind keeps the least from being a figure no
 // call ever ran at; those whose time beyond is at most the median are always kept, so at least
 // half. Rounding a figure to a whole cycle moves its work by up to one cycle per call: allowed for.
+std::vector<bool> Undisturbed(const std::vector<Sample> &taken, int32_t calls);
+
+// The figures of the measurements that Undisturbed keeps, sorted.
 std::vector<uint32_t> UndisturbedFigures(const std::vector<Sample> &taken, int32_t calls);
 
 // The mean of the middle half of sorted figures (from the lower to the upper quartile), rounded;
-// sorted is not empty. The rounds of a run on a shared machine fall in quiet and busy spells;
-// where the two are near half and half, the median of one routine may land in the quiet ones and
-// that of its twin in the busy ones, while this mean moves with the shares of each, which all
-// routines measured in the same rounds have alike.
+// sorted is not empty.
 uint32_t MiddleMean(const std::vector<uint32_t> &sorted);
+
+// One routine's measurements on one text: per round, its measurement there (none where it was
+// not measured); all of calls calls.
+struct RoutineRounds {
+    std::vector<std::optional<Sample>> rounds;
+    int32_t calls = 0;
+};
+
+// What is shown of one routine on one text.
+struct SpeedFigures {
+    uint32_t least;   // its least undisturbed measurement, as measured
+    uint32_t median;  // the median of its measurements, each set against its round's state
+    uint32_t middle;  // the mean of their middle half: the figure shown
+};
+
+// The figures of each routine (none for one without an undisturbed measurement); every routine's
+// rounds are of the same count. This machine is a virtual one whose speed moves between states
+// up to 2x apart, for spells of a few to many rounds, and on a long text the routines move by
+// different shares of their time. Taken alone, the figures of
+// two copies of one routine measured in the same rounds differ by the share of their
+// measurements that happened to fall in a slow state, and the mean of the middle half is at its
+// most sensitive where that share is near a quarter or three quarters: here up to 9 % apart. So
+// each measurement is set against the state of its round as the others met it: divided by the
+// median, over the other routines undisturbed in that round, of each one's measurement over its
+// own median (of an even count, the geometric mean of the middle two); then the median and the
+// middle mean are taken of those. A routine that is slower in every state stays slower by as
+// much; two copies of one routine, measured in the same rounds, meet the same states and agree;
+// a routine slow on its own in a round, among four or more measured there, moves none of the
+// others.
+// With no other routine measured in a round, its measurement stands as measured.
+std::vector<std::optional<SpeedFigures>> FiguresOfRounds(const std::vector<RoutineRounds> &all);
 
 #endif

@@ -1,8 +1,11 @@
 // The speed phase's figures: which measurements count (an interrupted empty loop makes a figure
-// too low and is dropped; a slow loop of calls is real and kept) and the mean of the middle half.
+// too low and is dropped; a slow loop of calls is real and kept), the mean of the middle half, and
+// each measurement set against the state of the machine that the other routines met in its round.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "searchcheck/speed_figures.h"
@@ -47,6 +50,88 @@ TEST(SpeedFigures, MiddleMeanIsTheRoundedMeanFromLowerToUpperQuartile) {
     };
     for (const auto &c : cases) {
         EXPECT_EQ(MiddleMean(c.sorted), c.mean) << c.sorted.size() << " figures";
+    }
+}
+
+// Routines measured in rounds: per routine, its figure per call in each round (0: not measured
+// there), each measurement 50 000 cycles beyond its work unless listed in disturbed.
+std::vector<RoutineRounds> Rounds(
+    const std::vector<std::vector<uint32_t>> &per_call,
+    const std::vector<std::pair<std::size_t, std::size_t>> &disturbed) {
+    std::vector<RoutineRounds> all;
+    for (const std::vector<uint32_t> &routine : per_call) {
+        RoutineRounds r;
+        r.calls = 100;
+        for (const uint32_t figure : routine) {
+            r.rounds.push_back(figure == 0 ? std::nullopt
+                                           : std::optional<Sample>(Sample{figure, 50000}));
+        }
+        all.push_back(r);
+    }
+    for (const auto &[routine, round] : disturbed) {
+        all[routine].rounds[round]->beyond = 90000;
+    }
+    return all;
+}
+
+std::string Shown(const std::optional<SpeedFigures> &f) {
+    return f ? std::to_string(f->least) + " " + std::to_string(f->median) + " " +
+                   std::to_string(f->middle)
+             : std::string("none");
+}
+
+TEST(SpeedFigures, EachMeasurementIsSetAgainstTheStateTheOthersMetInItsRound) {
+    const struct {
+        const char *what;
+        std::vector<std::vector<uint32_t>> per_call;
+        std::vector<std::pair<std::size_t, std::size_t>> disturbed;  // (routine, round)
+        std::vector<std::string> shown;  // per routine: least, median, middle mean
+    } cases[] = {
+        {"alone: as measured", {{300, 310, 320, 900}}, {}, {"300 320 315"}},
+        // Rounds 2, 3 and 6 in a state at half speed, met by all three: taken out. Taken alone,
+        // the first routine's middle mean would be 125 and its median 100.
+        {"a slow spell that all meet",
+         {{100, 100, 200, 200, 100, 100, 200, 100},
+          {300, 300, 600, 600, 300, 300, 600, 300},
+          {50, 50, 100, 100, 50, 50, 100, 50}},
+         {},
+         {"100 100 100", "300 300 300", "50 50 50"}},
+        // Two copies of one routine and a peer, the copies slow in a share of rounds near a
+        // quarter, one of them in one round more: taken alone their middle means are 100 and
+        // 125; set against the others in each round, both 100.
+        {"two copies, one slow in one round more",
+         {{100, 200, 100, 100, 100, 200, 100, 100},
+          {100, 200, 100, 200, 100, 200, 100, 100},
+          {400, 800, 400, 800, 400, 800, 400, 400}},
+         {},
+         {"100 100 100", "100 100 100", "400 400 400"}},
+        // A routine slow on its own in three rounds keeps them slow: the others met no slow
+        // state there, and the three others' state is their median, which its slowness does
+        // not move (with their geometric mean instead, the second's figure would be 185).
+        {"slow alone in some rounds",
+         {{100, 300, 100, 300, 100, 300, 100, 100},
+          {200, 200, 200, 200, 200, 200, 200, 200},
+          {400, 400, 400, 400, 400, 400, 400, 400},
+          {50, 50, 50, 50, 50, 50, 50, 50}},
+         {},
+         {"100 100 150", "200 200 200", "400 400 400", "50 50 50"}},
+        // The interrupted measurement (figure too low) counts neither for its routine nor for
+        // the state of its round; a round one routine missed is set against the others only.
+        {"a disturbed and a missing measurement",
+         {{100, 100, 10, 100, 200, 100},
+          {300, 300, 300, 0, 600, 300},
+          {100, 100, 100, 100, 200, 100}},
+         {{0, 2}},
+         {"100 100 100", "300 300 300", "100 100 100"}},
+        {"one routine never measured", {{0, 0, 0}, {120, 240, 120}}, {}, {"none", "120 120 160"}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::optional<SpeedFigures>> figures =
+            FiguresOfRounds(Rounds(c.per_call, c.disturbed));
+        ASSERT_EQ(figures.size(), c.shown.size()) << c.what;
+        for (std::size_t r = 0; r < figures.size(); ++r) {
+            EXPECT_EQ(Shown(figures[r]), c.shown[r]) << c.what << ", routine " << r;
+        }
     }
 }
 
