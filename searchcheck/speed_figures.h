@@ -55,19 +55,24 @@ struct SpeedFigures {
 
 // The figures of each routine (none for one without an undisturbed measurement); every routine's
 // rounds are of the same count. This machine is a virtual one whose speed moves between states
-// up to 2x apart, for spells of a few to many rounds, and on a long text the routines move by
-// different shares of their time. Taken alone, the figures of
-// two copies of one routine measured in the same rounds differ by the share of their
-// measurements that happened to fall in a slow state, and the mean of the middle half is at its
-// most sensitive where that share is near a quarter or three quarters: here up to 9 % apart. So
-// each measurement is set against the state of its round as the others met it: divided by the
-// median, over the other routines undisturbed in that round, of each one's measurement over its
-// own median (of an even count, the geometric mean of the middle two); then the median and the
-// middle mean are taken of those. A routine that is slower in every state stays slower by as
-// much; two copies of one routine, measured in the same rounds, meet the same states and agree;
-// a routine slow on its own in a round, among four or more measured there, moves none of the
-// others.
-// With no other routine measured in a round, its measurement stands as measured.
+// up to 2x apart, for spells of a few to many rounds, and the routines move with it by different
+// shares: in one run's slow spells InstrQV on a short text took 1.85 times its fast figure,
+// strstr 1.6, memmem and string_view::find 1.3. Taken alone, the figures of two copies of one
+// routine measured in the same rounds differ by the share of their measurements that happened
+// to fall in a slow state (the mean of the middle half is at its most sensitive where that share
+// is near a quarter or three quarters): here up to 9 % apart. So each measurement is set against
+// the state of its round. The model: the log of routine r's measurement in round i is its level
+// plus its share times the state of round i. It is fitted to the logs in a few passes, each
+// taking every round's state as the median of what each routine's measurement there says of it
+// ((log - level) / share), then each routine's level as the median of its logs less its share
+// of the states and its share as the least-squares slope of its logs on the states over the
+// four fifths of its rounds that fit best; shares are relative to the median routine's, and
+// the states' median is 0. Each measurement is then divided by exp(share x state), the state
+// of its round taken from the other routines alone, and the median and the middle mean are
+// taken of those. A routine that is slower in every state stays slower by as much; two copies
+// of one routine, measured in the same rounds, meet the same states and agree, whatever their
+// share; a routine slow on its own in a round, among four or more measured there, moves none of
+// the others. With no other routine measured in a round, its measurement stands as measured.
 std::vector<std::optional<SpeedFigures>> FiguresOfRounds(const std::vector<RoutineRounds> &all);
 
 #endif

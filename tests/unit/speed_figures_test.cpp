@@ -105,6 +105,18 @@ TEST(SpeedFigures, EachMeasurementIsSetAgainstTheStateTheOthersMetInItsRound) {
           {400, 800, 400, 800, 400, 800, 400, 400}},
          {},
          {"100 100 100", "100 100 100", "400 400 400"}},
+        // Two copies that a slow state slows twice as much as the other two routines (as short
+        // calls against long ones, here), the second copy measured slow in one round more: the
+        // state came before it but after the first copy. Divided by the others' slowing alone,
+        // the copies' slow rounds would stay slower, and their middle means be 112 and 124;
+        // with each routine's own share of the state fitted, both are 100.
+        {"copies that a slow state slows more than the others",
+         {{100, 100, 200, 200, 200, 100, 100, 100, 100},
+          {100, 100, 200, 200, 200, 200, 100, 100, 100},
+          {400, 400, 500, 500, 500, 500, 400, 400, 400},
+          {40, 40, 50, 50, 50, 50, 40, 40, 40}},
+         {},
+         {"100 100 100", "100 100 100", "400 400 400", "40 40 40"}},
         // A routine slow on its own in three rounds keeps them slow: the others met no slow
         // state there, and the three others' state is their median, which its slowness does
         // not move (with their geometric mean instead, the second's figure would be 185).
