@@ -3,19 +3,22 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "stdout_capture.h"
 
 StdoutCapture::StdoutCapture() {
     std::fflush(stdout);
-    char path[] = "/tmp/stdout_capture_XXXXXX";
-    file_ = mkstemp(path);
+    // In $TMPDIR where it is set, as every other file the tests make.
+    std::string path = (std::filesystem::temp_directory_path() / "stdout_capture_XXXXXX").string();
+    file_ = mkstemp(path.data());
     if (file_ < 0) {
         // A capture that silently caught nothing would pass every test that expects no output.
         throw std::runtime_error("cannot create the file that captures standard output");
     }
-    unlink(path);  // gone with its last descriptor
+    unlink(path.c_str());  // gone with its last descriptor
     saved_ = dup(STDOUT_FILENO);
     dup2(file_, STDOUT_FILENO);
 }
