@@ -42,8 +42,11 @@ constexpr int kCountingBatches = 5;
 // tens with a slow routine); rounds stop early (after kFewestRounds) once half the text's
 // time-out is used, which a routine near the slow budget, or a machine far busier than this one,
 // reaches. The halves of all texts add up to under 50 seconds (real texts are cut to 4 MiB).
+// The machine's slow spells last many rounds, so its rounds are worth far fewer independent
+// measurements than their count: of 30 full runs cut to their first 201 rounds, two copies of one
+// routine differed by up to 4.4 % on a text, cut to 301 by up to 3.5 %, whole by 3.0 %.
 constexpr std::size_t kRounds = 401;
-constexpr std::size_t kQuickRounds = 201;
+constexpr std::size_t kQuickRounds = 301;
 constexpr std::size_t kFewestRounds = 5;
 
 struct Contender {
