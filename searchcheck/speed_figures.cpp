@@ -66,18 +66,18 @@ uint32_t MiddleMean(const std::vector<uint32_t> &sorted) {
 
 namespace {
 
-// The fit of the model in speed_figures.h to the logs of the kept measurements: log[r][round]
+// The fit of the model in speed_figures.h to the logs of the kept measurements: logs[r][round]
 // is none where routine r has no kept measurement in that round.
 class StateFit {
   public:
-    explicit StateFit(std::vector<std::vector<std::optional<double>>> log)
-        : log_(std::move(log)),
-          level_(log_.size(), 0.0),
-          share_(log_.size(), 1.0),
-          measured_(log_.size(), false) {
-        for (std::size_t r = 0; r < log_.size(); ++r) {
+    explicit StateFit(std::vector<std::vector<std::optional<double>>> logs)
+        : logs_(std::move(logs)),
+          level_(logs_.size(), 0.0),
+          share_(logs_.size(), 1.0),
+          measured_(logs_.size(), false) {
+        for (std::size_t r = 0; r < logs_.size(); ++r) {
             std::vector<double> own;
-            for (const std::optional<double> &l : log_[r]) {
+            for (const std::optional<double> &l : logs_[r]) {
                 if (l) {
                     own.push_back(*l);
                 }
@@ -96,9 +96,9 @@ class StateFit {
     // of them): the median of what each one's measurement there says of it; 0 where none says.
     double State(std::size_t round, std::size_t except) const {
         std::vector<double> said;
-        for (std::size_t o = 0; o < log_.size(); ++o) {
-            if (o != except && log_[o][round] && share_[o] >= kLeastShare) {
-                said.push_back((*log_[o][round] - level_[o]) / share_[o]);
+        for (std::size_t o = 0; o < logs_.size(); ++o) {
+            if (o != except && logs_[o][round] && share_[o] >= kLeastShare) {
+                said.push_back((*logs_[o][round] - level_[o]) / share_[o]);
             }
         }
         return said.empty() ? 0.0 : MiddleOf(said);
@@ -107,7 +107,7 @@ class StateFit {
     // How far routine r moves with the state (1: as much as the median routine).
     double Share(std::size_t r) const { return share_[r]; }
 
-    std::size_t routines() const { return log_.size(); }
+    std::size_t routines() const { return logs_.size(); }
 
   private:
     // Passes of the fit: each takes the states from the levels and shares, then each routine's
@@ -125,18 +125,18 @@ class StateFit {
     static constexpr double kLeastSpread = 1e-5;
 
     void Refit() {
-        const std::size_t rounds = log_.empty() ? 0 : log_.front().size();
+        const std::size_t rounds = logs_.empty() ? 0 : logs_.front().size();
         std::vector<double> state(rounds);
         for (std::size_t i = 0; i < rounds; ++i) {
             state[i] = State(i, routines());
         }
-        for (std::size_t r = 0; r < log_.size(); ++r) {
+        for (std::size_t r = 0; r < logs_.size(); ++r) {
             FitRoutine(r, state);
         }
         // Shares are relative: the median routine's is 1. The states are then set so that their
         // median is 0, which puts each routine's level at its measurement in the median state.
         std::vector<double> shares;
-        for (std::size_t r = 0; r < log_.size(); ++r) {
+        for (std::size_t r = 0; r < logs_.size(); ++r) {
             if (measured_[r]) {
                 shares.push_back(share_[r]);
             }
@@ -152,7 +152,7 @@ class StateFit {
         }
         if (rounds != 0) {
             const double median_state = MiddleOf(state);
-            for (std::size_t r = 0; r < log_.size(); ++r) {
+            for (std::size_t r = 0; r < logs_.size(); ++r) {
                 level_[r] += share_[r] * median_state;
             }
         }
@@ -163,8 +163,8 @@ class StateFit {
     void FitRoutine(std::size_t r, const std::vector<double> &state) {
         std::vector<std::pair<double, double>> points;  // (state, log)
         for (std::size_t i = 0; i < state.size(); ++i) {
-            if (log_[r][i]) {
-                points.emplace_back(state[i], *log_[r][i]);
+            if (logs_[r][i]) {
+                points.emplace_back(state[i], *logs_[r][i]);
             }
         }
         if (points.empty()) {
@@ -202,7 +202,7 @@ class StateFit {
         }
     }
 
-    std::vector<std::vector<std::optional<double>>> log_;
+    std::vector<std::vector<std::optional<double>>> logs_;
     std::vector<double> level_;
     std::vector<double> share_;
     std::vector<bool> measured_;
@@ -216,7 +216,7 @@ std::vector<std::optional<SpeedFigures>> FiguresOfRounds(const std::vector<Routi
     // Per routine and round: its undisturbed measurement, and its natural log; none where it was
     // not measured or was disturbed.
     std::vector<std::vector<std::optional<uint32_t>>> kept(routines);
-    std::vector<std::vector<std::optional<double>>> log(routines);
+    std::vector<std::vector<std::optional<double>>> logs(routines);
     for (std::size_t r = 0; r < routines; ++r) {
         std::vector<Sample> taken;
         for (const std::optional<Sample> &s : all[r].rounds) {
@@ -226,16 +226,16 @@ std::vector<std::optional<SpeedFigures>> FiguresOfRounds(const std::vector<Routi
         }
         const std::vector<bool> undisturbed = Undisturbed(taken, all[r].calls);
         kept[r].assign(rounds, std::nullopt);
-        log[r].assign(rounds, std::nullopt);
+        logs[r].assign(rounds, std::nullopt);
         std::size_t next = 0;
         for (std::size_t round = 0; round < rounds; ++round) {
             if (all[r].rounds[round] && undisturbed[next++]) {
                 kept[r][round] = all[r].rounds[round]->per_call;
-                log[r][round] = std::log(std::max<double>(*kept[r][round], 1.0));
+                logs[r][round] = std::log(std::max<double>(*kept[r][round], 1.0));
             }
         }
     }
-    const StateFit fit(std::move(log));
+    const StateFit fit(std::move(logs));
     std::vector<std::optional<SpeedFigures>> out(routines);
     for (std::size_t r = 0; r < routines; ++r) {
         std::vector<uint32_t> adjusted;
