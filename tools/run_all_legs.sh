@@ -113,9 +113,10 @@ failed_output() {
         showing && shown < 60 { print; ++shown }
     ' "$1"
 }
-# The names of the tests a ctest log lists as failed, sorted.
+# The names of the tests a ctest log lists as failed, sorted; none (and success) when it lists
+# none, as after a rerun that passed: grep's status for no match would end this script.
 failed_names() {
-    grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|Exception|Not Run)\)$' "$1" |
+    { grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|Exception|Not Run)\)$' "$1" || true; } |
         sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(.*\)$/\1/' | sort
 }
 # Under Wine a test now and then fails for Wine's own reasons under a full load (a Wine process
@@ -131,8 +132,8 @@ rerun_under_wine() {
     echo "leg $leg: running the failed tests once more under Wine: $(paste -sd" " - <<<"$first")"
     ctest --test-dir "$dir" --rerun-failed --output-on-failure --timeout 900 \
         >"$dir/test-rerun.log" 2>&1 || true
-    line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$dir/test-rerun.log" |
-        tail -n 1)"
+    line="$({ grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' \
+        "$dir/test-rerun.log" || true; } | tail -n 1)"
     [[ -n $line ]] || return 0  # nothing ran again: the first count stands
     again="$(failed_names "$dir/test-rerun.log")"
     local passed_again
@@ -215,21 +216,29 @@ run_leg() {
     summary+=("$line")
 }
 
-legs=("$@")
-[[ ${#legs[@]} -eq 0 ]] && legs=("${all_legs[@]}")
-for leg in "${legs[@]}"; do
-    _="$(missing_for_leg "$leg")" || exit 2  # an unknown leg: said on standard error
-done
+# Run as a program: the legs named (all by default), then the summary. Sourced (as by the test of
+# this script), it only defines the functions above.
+main() {
+    local legs=("$@")
+    [[ ${#legs[@]} -eq 0 ]] && legs=("${all_legs[@]}")
+    for leg in "${legs[@]}"; do
+        _="$(missing_for_leg "$leg")" || exit 2  # an unknown leg: said on standard error
+    done
 
-started=$SECONDS
-for leg in "${legs[@]}"; do
-    run_leg "$leg"
-done
+    started=$SECONDS
+    for leg in "${legs[@]}"; do
+        run_leg "$leg"
+    done
 
-echo
-echo "legs (${jobs} jobs, $((SECONDS - started)) s in all):"
-printf '  %s\n' "${summary[@]}"
-closing="$total_passed passed, $total_failed failed"
-[[ $total_skipped -ne 0 ]] && closing+=", $total_skipped skipped"
-echo "$closing"
-[[ $total_failed -eq 0 ]]
+    echo
+    echo "legs (${jobs} jobs, $((SECONDS - started)) s in all):"
+    printf '  %s\n' "${summary[@]}"
+    closing="$total_passed passed, $total_failed failed"
+    [[ $total_skipped -ne 0 ]] && closing+=", $total_skipped skipped"
+    echo "$closing"
+    [[ $total_failed -eq 0 ]]
+}
+
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+    main "$@"
+fi
