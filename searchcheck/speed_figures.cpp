@@ -41,18 +41,6 @@ std::vector<bool> Undisturbed(const std::vector<Sample> &taken, int32_t calls) {
     return kept;
 }
 
-std::vector<uint32_t> UndisturbedFigures(const std::vector<Sample> &taken, int32_t calls) {
-    const std::vector<bool> kept = Undisturbed(taken, calls);
-    std::vector<uint32_t> figures;
-    for (std::size_t i = 0; i < taken.size(); ++i) {
-        if (kept[i]) {
-            figures.push_back(taken[i].per_call);
-        }
-    }
-    std::sort(figures.begin(), figures.end());
-    return figures;
-}
-
 uint32_t MiddleMean(const std::vector<uint32_t> &sorted) {
     const std::size_t from = sorted.size() / 4;
     const std::size_t to = sorted.size() - from;

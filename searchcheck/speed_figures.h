@@ -32,9 +32,6 @@ inline constexpr uint64_t kDisturbedPercent = 2;
 // half. Rounding a figure to a whole cycle moves its work by up to one cycle per call: allowed for.
 std::vector<bool> Undisturbed(const std::vector<Sample> &taken, int32_t calls);
 
-// The figures of the measurements that Undisturbed keeps, sorted.
-std::vector<uint32_t> UndisturbedFigures(const std::vector<Sample> &taken, int32_t calls);
-
 // The mean of the middle half of sorted figures (from the lower to the upper quartile), rounded;
 // sorted is not empty.
 uint32_t MiddleMean(const std::vector<uint32_t> &sorted);

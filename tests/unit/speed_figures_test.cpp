@@ -3,6 +3,7 @@
 // each measurement set against the state of the machine that the other routines met in its round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,19 @@
 #include "searchcheck/speed_figures.h"
 
 namespace {
+
+// The figures of the measurements that Undisturbed keeps, sorted.
+std::vector<uint32_t> UndisturbedFigures(const std::vector<Sample> &taken, int32_t calls) {
+    const std::vector<bool> kept = Undisturbed(taken, calls);
+    std::vector<uint32_t> figures;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        if (kept[i]) {
+            figures.push_back(taken[i].per_call);
+        }
+    }
+    std::sort(figures.begin(), figures.end());
+    return figures;
+}
 
 TEST(SpeedFigures, UndisturbedFiguresDropOnlyAnInterruptedEmptyLoop) {
     const struct {
