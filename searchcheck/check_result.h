@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "correctness.h"
+#include "call/subject.h"
 #include "options.h"
-#include "reach.h"
-#include "speed.h"
-#include "subject.h"
+#include "phases/correctness.h"
+#include "phases/reach.h"
+#include "phases/speed.h"
 
 struct CheckResult {
     const Subject *subject = nullptr;

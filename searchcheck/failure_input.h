@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "correctness.h"
-#include "subject.h"
+#include "call/subject.h"
+#include "phases/correctness.h"
 
 // Inputs up to this many bytes (source and pattern together) are printed whole.
 inline constexpr std::size_t kLongestPrintedWhole = 256;

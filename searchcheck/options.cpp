@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "call_option.h"
+#include "call/call_option.h"
 
 #include <cerrno>
 #include <cstdlib>

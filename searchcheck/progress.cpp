@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "standard_streams.h"
+#include "platform/standard_streams.h"
 
 Progress::Progress() : enabled_(StandardErrorIsTerminal()) {}
 

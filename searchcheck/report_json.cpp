@@ -3,7 +3,7 @@
 
 #include "check_result.h"
 #include "failure_input.h"
-#include "isolation.h"
+#include "platform/isolation.h"
 #include "show_input.h"
 
 namespace {

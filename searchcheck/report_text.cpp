@@ -5,7 +5,7 @@
 
 #include "check_result.h"
 #include "failure_input.h"
-#include "isolation.h"
+#include "platform/isolation.h"
 #include "report_words.h"
 #include "show_input.h"
 

@@ -9,15 +9,15 @@
 #include <new>
 #include <string>
 
+#include "call/checked_call.h"
 #include "check_result.h"
-#include "checked_call.h"
 #include "failure_input.h"
-#include "json_target.h"
-#include "load_trial.h"
-#include "loaded_symbol.h"
 #include "options.h"
+#include "platform/json_target.h"
+#include "platform/load_trial.h"
+#include "platform/loaded_symbol.h"
+#include "platform/report_output.h"
 #include "progress.h"
-#include "report_output.h"
 #include "searchlib_version.h"
 
 namespace {

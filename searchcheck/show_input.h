@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "case_sets.h"
-#include "subject.h"
+#include "call/subject.h"
+#include "phases/case_sets.h"
 
 // "61 62 ff" (the first 96 bytes, then how many more).
 std::string HexBytes(const std::string &bytes);

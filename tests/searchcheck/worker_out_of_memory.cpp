@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <new>
 
-#include "isolation.h"
+#include "platform/isolation.h"
 
 int main() {
     int reports = 0, lost = 0;

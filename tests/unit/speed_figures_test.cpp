@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "searchcheck/speed_figures.h"
+#include "searchcheck/phases/speed_figures.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 /* strstr-like search that uses a 256-bit AVX register and returns without vzeroupper. */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 
     .text
     EXPORTED_FUNCTION(SYMBOL(avx_no_vzeroupper))

@@ -5,7 +5,7 @@
  * Windows it overwrites the words right below esp and leaves the ones further down untouched, on
  * 64-bit Windows it leaves the first few hundred bytes below rsp untouched and overwrites the
  * ones 1024 bytes down, so the words are kept where both overwrite them. */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 #include "faulty_abi.h"
 
 #if defined(_WIN32)

@@ -1,7 +1,7 @@
 /* strstr-like search that writes into its caller's stack frame: the word right above its return
  * address (x86-64; on Win64 right above the 32 bytes of home space that are the callee's), or right
  * above its two arguments (i386), memory the caller's data holds. */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 
     .text
     EXPORTED_FUNCTION(SYMBOL(caller_frame))

@@ -3,7 +3,7 @@
  * preserves) so that one instruction serves a general and an XMM register, and never restores it.
  * With HIGH_HALF it writes 0x5eed into the high 64 bits of the XMM register REGISTER instead (by
  * xmm0, which no ABI preserves either), leaving its low 64 bits as they were. */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 
     .text
     EXPORTED_FUNCTION(SYMBOL(clobber_register))

@@ -1,5 +1,5 @@
 /* strstr-like search that returns with the direction flag set (std without cld). */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 
     .text
     EXPORTED_FUNCTION(SYMBOL(direction_flag))

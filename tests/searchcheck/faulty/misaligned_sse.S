@@ -1,7 +1,7 @@
 /* strstr-like search that, for an empty pattern, loads the source's first 16 bytes with movdqa,
  * which needs them 16-byte aligned: on a source that is not, the load faults (a general-protection
  * fault, a SIGSEGV at address 0). Other patterns are searched plainly. */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 #include "faulty_abi.h"
 
     .text

@@ -1,5 +1,5 @@
 /* strstr-like search that uses an MMX register and returns without emms. */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 
     .text
     EXPORTED_FUNCTION(SYMBOL(mmx_no_emms))

@@ -1,6 +1,6 @@
 /* strstr-like search that changes MXCSR (flush to zero, denormals are zero, round toward zero) and
  * does not restore it. */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 #include "faulty_abi.h"
 
     .text

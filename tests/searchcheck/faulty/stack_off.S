@@ -1,7 +1,7 @@
 /* strstr-like search that returns with the stack pointer 8 bytes off: it pops 8 bytes more than
  * its return address (ret $8, a callee-pops return in a caller-pops convention). Win64 gives the
  * callee 32 bytes of home space above its return address, and keeps the stack 16-byte aligned. */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 
     .text
     EXPORTED_FUNCTION(SYMBOL(stack_off))

@@ -1,7 +1,7 @@
 /* InstrQV-like search (x86-64) that compares its 32-bit argument start with 1 as a 64-bit
  * register: it relies on the upper 32 bits of start, which the ABI leaves undefined, and with junk
  * there it takes start for another value and answers 0 (no match). */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 #include "faulty_abi.h"
 
     .text

@@ -1,5 +1,5 @@
 /* strstr-like search that leaves a value on the x87 stack (fld1 without fstp). */
-#include "asm_target.h"
+#include "platform/asm_target.h"
 
     .text
     EXPORTED_FUNCTION(SYMBOL(x87_left))

@@ -1,0 +1,5 @@
+#include "call/call_option.h"
+
+bool HasCallOption() {
+    return true;
+}

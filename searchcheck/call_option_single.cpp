@@ -1,6 +1,0 @@
-// The ABIs with one way to leave a call's arguments (x86-64 System V, Win64, i386 System V).
-#include "call_option.h"
-
-bool HasCallOption() {
-    return false;
-}

@@ -1,5 +1,0 @@
-#include "call_option.h"
-
-bool HasCallOption() {
-    return true;
-}

@@ -1,0 +1,484 @@
+#include "phases/speed.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string_view>
+
+#include "MeasureCycles.h"
+#include "TestCorpus.h"
+#include "call/write_watch.h"
+#include "compare/real_texts.h"
+#include "cpu.h"
+#include "mainstr_cases.h"
+#include "model.h"
+#include "phases/placement.h"
+#include "phases/speed_figures.h"
+#include "platform/isolation.h"
+
+namespace {
+
+enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3, kSlow = 4 };
+
+// A real text longer than this is timed on its first this many bytes.
+constexpr std::size_t kLongestRealText = 4u << 20;
+// The pattern searched in a real text: this many bytes from three quarters into it.
+constexpr std::size_t kRealPatternLength = 12;
+// Calls per measurement: enough for about this many cycles (about 1.5 ms here: long beside the
+// serialising CPUIDs around it, some 20 000 cycles each in a virtual machine, and short enough
+// for many rounds in a few seconds), within the limits below. A call longer than a measurement
+// is measured alone.
+constexpr uint64_t kCyclesPerMeasurement = 4'000'000;
+constexpr int32_t kFewestCalls = 1;
+constexpr int32_t kMostCalls = 1'000'000;
+// Timings of the batch that the calls per measurement are counted from (CallsPerMeasurement).
+constexpr int kCountingBatches = 5;
+// Rounds of measurements of each contender on each text (the figures: speed_figures.h). Measured
+// back to back, a round of all contenders on a text takes about ten milliseconds here (a few
+// tens with a slow routine); rounds stop early (after kFewestRounds) once half the text's
+// time-out is used, which a routine near the slow budget, or a machine far busier than this one,
+// reaches. The halves of all texts add up to under 50 seconds (real texts are cut to 4 MiB).
+// The machine's slow spells last many rounds, so its rounds are worth far fewer independent
+// measurements than their count: of 30 full runs cut to their first 201 rounds, two copies of one
+// routine differed by up to 4.4 % on a text, cut to 301 by up to 3.5 %, whole by 3.0 %.
+constexpr std::size_t kRounds = 401;
+constexpr std::size_t kQuickRounds = 301;
+constexpr std::size_t kFewestRounds = 5;
+
+struct Contender {
+    std::string name;
+    routines::Convention convention;
+    void (*function)();
+    routines::ResultForm result;
+};
+
+struct TimedText {
+    std::string name;
+    TextCase input;
+};
+
+const routines::Routine *RowNamed(std::string_view name) {
+    for (const routines::Routine &row : routines::Routines()) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const void *StringViewFind(const void *hay, std::size_t n, const void *needle, std::size_t m) {
+    const std::string_view text(static_cast<const char *>(hay), n);
+    const std::size_t at = text.find(std::string_view(static_cast<const char *>(needle), m));
+    return at == std::string_view::npos ? nullptr : static_cast<const char *>(hay) + at;
+}
+
+std::vector<Contender> Contenders(const Subject &subject) {
+    std::vector<Contender> list{{subject.symbol + " (yours)", subject.row.convention,
+                                 subject.row.function, subject.row.result}};
+    for (std::string_view name : {"InstrQV", "strstr", "memmem"}) {
+        if (const routines::Routine *row = RowNamed(name)) {
+            list.push_back({std::string(name), row->convention, row->function, row->result});
+        }
+    }
+    list.push_back({"string_view::find", routines::Convention::Memmem,
+                    reinterpret_cast<void (*)()>(&StringViewFind), routines::ResultForm::Offset});
+    return list;
+}
+
+std::vector<TimedText> TimedTexts(std::vector<std::string> *missing) {
+    std::vector<TimedText> texts;
+    for (const MainstrCase &c : kMainstrCases) {
+        const std::string_view pattern_name =
+            kCorpusTexts[static_cast<std::size_t>(c.pattern)].name;
+        texts.push_back({"Mainstr, " + std::string(pattern_name),
+                         {CorpusText(CorpusLabel::Mainstr), CorpusText(c.pattern)}});
+        // Mainstr's alignment in searchbed's corpus.
+        texts.back().input.alignment = static_cast<int>(
+            kCorpusTexts[static_cast<std::size_t>(CorpusLabel::Mainstr)].offset % 16);
+    }
+    for (const RealText &real : kRealTexts) {
+        const std::string path = RealTextPath(real);
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+            missing->push_back(path);
+            continue;
+        }
+        std::string text;
+        text.resize(kLongestRealText);
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(file.gcount()));
+        if (text.size() < 2 * kRealPatternLength) {
+            missing->push_back(path + " (too short)");
+            continue;
+        }
+        // NUL-ended routines would stop at the first NUL of a binary: every search sees the
+        // whole text with NUL read as 0x01.
+        std::replace(text.begin(), text.end(), '\0', '\x01');
+        const std::string pattern = text.substr(text.size() / 4 * 3, kRealPatternLength);
+        texts.push_back({std::string(real.name) + " (" + std::to_string(text.size()) + " bytes)",
+                         {std::move(text), pattern, 0, 0}});
+    }
+    return texts;
+}
+
+// MeasureCycles times the conventions of the library's routines; memmem's and strstr's are not
+// among them. So every contender, InstrQV too, is timed through one small adapter of InstrQV's
+// form that calls it: each measured call carries the same one extra call and return.
+struct TimedTarget {
+    void (*function)();
+    std::size_t length;
+    std::size_t pattern_length;
+};
+TimedTarget g_timed;
+
+__attribute__((noinline)) uint32_t ThroughInstrQV(int32_t start, const char *source,
+                                                  const char *pattern, int32_t mode) {
+    return reinterpret_cast<routines::InstrQVFunction>(g_timed.function)(start, source, pattern,
+                                                                         mode);
+}
+__attribute__((noinline)) uint32_t ThroughStrstr(int32_t, const char *source, const char *pattern,
+                                                 int32_t) {
+    return reinterpret_cast<routines::StrstrFunction>(g_timed.function)(source, pattern) != nullptr;
+}
+__attribute__((noinline)) uint32_t ThroughMemmem(int32_t, const char *source, const char *pattern,
+                                                 int32_t) {
+    return reinterpret_cast<routines::MemmemFunction>(g_timed.function)(
+               source, g_timed.length, pattern, g_timed.pattern_length) != nullptr;
+}
+
+TimedCall CallOf(const Contender &c, const routines::Search &s) {
+    g_timed = {c.function, s.length, s.patternLength};
+    switch (c.convention) {
+        case routines::Convention::Memmem: return Call(&ThroughMemmem, 1, s.text, s.pattern, 0);
+        case routines::Convention::Strstr: return Call(&ThroughStrstr, 1, s.text, s.pattern, 0);
+        default: return Call(&ThroughInstrQV, 1, s.text, s.pattern, 0);
+    }
+}
+
+// Calls per measurement, from warm calls: one call first (the text's pages and the routine's code
+// brought in, its branches seen once), then batches of twice as many calls until one spans a
+// sixteenth of a measurement, and that batch timed kCountingBatches times in all, its least time
+// counting. A single cold call, as the first touch of the text, would count its page faults and
+// cache misses and give short texts a fraction of the calls they need. A single batch timed in one
+// of the machine's slow moments gave a routine half the calls of its twin; and a measurement costs
+// a little more than its calls (about half a call more on the long texts, which the empty loop
+// does not take off; the same with LFENCE as with CPUID around the loops), which fewer calls share
+// less, so the twin given fewer calls came out slower, by up to 6 %. From the least time, two
+// copies of one routine get the same calls, within a call or two.
+int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
+    routines::InvokeAs(c.convention, c.function, s);
+    const auto time_batch = [&](uint64_t calls) {
+        SerialiseExecution();
+        const uint64_t t0 = ReadTimeStampCounter();
+        for (uint64_t i = 0; i < calls; ++i) {
+            routines::InvokeAs(c.convention, c.function, s);
+        }
+        SerialiseExecution();
+        return std::max<uint64_t>(ReadTimeStampCounter() - t0, 1);
+    };
+    for (uint64_t calls = 1;; calls *= 2) {
+        uint64_t took = time_batch(calls);
+        if (took >= kCyclesPerMeasurement / 16 || calls >= kMostCalls) {
+            for (int batch = 1; batch < kCountingBatches; ++batch) {
+                took = std::min(took, time_batch(calls));
+            }
+            return static_cast<int32_t>(std::clamp<uint64_t>(kCyclesPerMeasurement * calls / took,
+                                                             kFewestCalls, kMostCalls));
+        }
+    }
+}
+
+// One measurement back to back with the others, and the cycles its whole MeasureCycles call took
+// beyond the work of its calls at its figure. One untimed call comes first, so that the timed calls
+// follow a call of the same routine on the same text, whatever the contender before it left in the
+// caches, the TLB and the branch predictors: the first call after another routine costs more than
+// the rest.
+Sample Measure(const Contender &c, const routines::Search &s, int32_t calls) {
+    routines::InvokeAs(c.convention, c.function, s);
+    const TimedCall call = CallOf(c, s);
+    const uint64_t started = ReadTimeStampCounter();
+    const uint32_t per_call = MeasureCycles(call, calls, Settle::BackToBack);
+    const uint64_t took = ReadTimeStampCounter() - started;
+    const uint64_t work = static_cast<uint64_t>(per_call) * static_cast<uint64_t>(calls);
+    return {per_call, took > work ? took - work : 0};
+}
+
+// Times each contender that timable(c) lets through (it notes the one about to be timed) in
+// rounds on the one laid-out text they all share: each round measures every one of them once, back
+// to back, in an order drawn afresh (from a fixed seed, so runs repeat) whose first is not the
+// previous round's last. So a drift of the machine falls on all of them alike, and none is
+// favoured by always following itself or another: a routine measured right after itself finds
+// its own branch history and its own last reads of the text in place. Sends each one's figures
+// (FiguresOfRounds: each measurement set against the others' in its round) and the rounds
+// measured, as a kCycles report of step first_step + c.
+template <typename Timable>
+void TimeInRounds(const std::vector<Contender> &contenders, const routines::Search &laid,
+                  std::size_t rounds, double budget_seconds, Timable timable,
+                  std::size_t first_step) {
+    const std::size_t n = contenders.size();
+    std::vector<int32_t> calls(n, 0);
+    for (std::size_t c = 0; c < n; ++c) {
+        if (timable(c)) {
+            calls[c] = CallsPerMeasurement(contenders[c], laid);
+        }
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(budget_seconds);
+    std::vector<RoutineRounds> measured_rounds(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        measured_rounds[c].calls = calls[c];
+    }
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::minstd_rand draw(1);
+    std::size_t measured = 0;
+    for (; measured < rounds; ++measured) {
+        if (measured >= kFewestRounds && std::chrono::steady_clock::now() > deadline) {
+            break;
+        }
+        for (RoutineRounds &m : measured_rounds) {
+            m.rounds.emplace_back();
+        }
+        const std::size_t last = order.back();
+        do {
+            std::shuffle(order.begin(), order.end(), draw);
+        } while (n > 1 && order.front() == last);
+        for (const std::size_t c : order) {
+            if (calls[c] != 0 && timable(c)) {
+                measured_rounds[c].rounds.back() = Measure(contenders[c], laid, calls[c]);
+            }
+        }
+    }
+    const std::vector<std::optional<SpeedFigures>> figures = FiguresOfRounds(measured_rounds);
+    for (std::size_t c = 0; c < n; ++c) {
+        if (!figures[c]) {
+            continue;
+        }
+        StepReport report;
+        report.step = first_step + c;
+        report.code = kCycles;
+        report.values[0] = figures[c]->least;
+        report.values[1] = figures[c]->median;
+        report.values[2] = static_cast<int64_t>(measured);
+        report.values[3] = figures[c]->middle;
+        SendStepReport(report);
+    }
+}
+
+// The time-out of one contender's step on a text of that many bytes looked at: room for its
+// checking call at well over the slow budget, and then for its measurements at the budget.
+double TextTimeout(std::size_t bytes) {
+    return 5.0 + static_cast<double>(bytes) * 2e-6;
+}
+
+std::size_t BytesLookedAt(const TextCase &input, int64_t model) {
+    return model == routines::kNoMatch ? input.source.size()
+                                       : static_cast<std::size_t>(model) + input.pattern.size();
+}
+
+}  // namespace
+
+SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *progress) {
+    SpeedOutcome outcome;
+    const std::vector<Contender> contenders = Contenders(subject);
+    const std::vector<TimedText> texts = TimedTexts(&outcome.missing_texts);
+    outcome.repeats = options.quick ? kQuickRounds : kRounds;
+    for (const Contender &c : contenders) {
+        outcome.contenders.push_back(c.name);
+    }
+    std::vector<int64_t> models;
+    for (const TimedText &t : texts) {
+        models.push_back(routines::ModelFind(SearchOf(t.input)));
+        SpeedRow row;
+        row.name = t.name;
+        row.bytes = BytesLookedAt(t.input, models.back());
+        row.cycles.assign(contenders.size(), std::nullopt);
+        row.right.assign(contenders.size(), false);
+        row.broke.assign(contenders.size(), false);
+        row.slow.assign(contenders.size(), false);
+        row.median.assign(contenders.size(), std::nullopt);
+        row.middle.assign(contenders.size(), std::nullopt);
+        outcome.rows.push_back(std::move(row));
+    }
+
+    // One run per text: one step per contender, its result checked and its speed held to the
+    // budget; then one step that times every contender that passed, in interleaved rounds, so
+    // that a drift of the machine (its clock, its neighbours' load) falls on all of them alike.
+    // A step lost to a time-out or a crash costs that contender on that text only; the time-out
+    // grows with the text.
+    TextPlacement placement(TextMargin(subject), true);
+    const std::size_t per_text = contenders.size();
+    const std::size_t timing_step = per_text;
+    routines::Search laid{};
+    std::size_t laid_text = SIZE_MAX;
+    std::size_t text_now = 0;
+    // In the child: the contenders checked by this child and fit to be timed, and the one being
+    // timed (for a fault in the timing step). The checker's rows tell those of earlier children.
+    std::vector<bool> timable_here(per_text, false);
+    std::size_t timing_now = 0;
+    IsolatedRun run;
+    run.count = per_text + 1;
+    run.max_lost = per_text + 1;
+    run.run = [&](std::size_t contender) {
+        const std::size_t t = text_now;
+        if (laid_text != t) {
+            const TextCase &input = texts[t].input;
+            laid =
+                placement.Place(input, static_cast<std::size_t>(std::max(input.alignment, 0)), 0);
+            laid_text = t;
+        }
+        if (contender == timing_step) {
+            TimeInRounds(
+                contenders, laid, outcome.repeats, TextTimeout(outcome.rows[t].bytes) / 2,
+                [&](std::size_t c) {
+                    const SpeedRow &row = outcome.rows[t];
+                    const bool timable = timable_here[c] || (row.right[c] && !row.slow[c]);
+                    if (timable) {
+                        timing_now = c;
+                    }
+                    return timable;
+                },
+                t * per_text);
+            return;
+        }
+        const std::size_t step = t * per_text + contender;
+        const Contender &c = contenders[contender];
+        StepReport report;
+        report.step = step;
+        report.code = kResult;
+        int64_t expected = routines::Expected(c.result, laid, models[t]);
+        // The call is timed for the slow budget; the routine under test is called checked (the
+        // trampoline's few cycles are nothing beside the budget), the peers plainly.
+        uint64_t took = 0;
+        const auto timed = [&took](auto call) {
+            SerialiseExecution();
+            const uint64_t started = ReadTimeStampCounter();
+            auto answer = call();
+            SerialiseExecution();
+            took = ReadTimeStampCounter() - started;
+            return answer;
+        };
+        int64_t result = 0;
+        if (contender == 0) {
+            // The routine under test: the checked call on the input first; timed only if it
+            // broke nothing.
+            expected = CheckedForm(c.convention, expected);
+            static WriteWatch watch;
+            watch.Take(laid, PlacedRoom(TextMargin(subject)));
+            const CheckedOutcome checked =
+                timed([&] { return CheckedCall(c.convention, c.function, laid); });
+            result = checked.result;
+            const CallCheck broke = checked.broke ? checked.broke : watch.Compare();
+            if (broke) {
+                SendStepReport(BrokenCallReport(step, expected, result, broke));
+                return;
+            }
+        } else {
+            result = timed([&] { return routines::InvokeAs(c.convention, c.function, laid); });
+        }
+        report.values[0] = result == expected ? 1 : 0;
+        report.values[1] = result;
+        SendStepReport(report);
+        if (report.values[0] == 0) {
+            return;  // a wrong search is not timed
+        }
+        const uint64_t budget = SlowBudgetCycles(outcome.rows[t].bytes);
+        if (took > budget) {
+            // One call can be over the budget because the process was preempted or the text
+            // was still cold: a routine is slow only when a second, plain call is over it too.
+            const uint64_t first_took = took;
+            timed([&] { return routines::InvokeAs(c.convention, c.function, laid); });
+            took = std::min(took, first_took);
+        }
+        if (took > budget) {
+            report.code = kSlow;
+            report.values[0] = static_cast<int64_t>(took);
+            SendStepReport(report);
+            return;
+        }
+        timable_here[contender] = true;
+    };
+    run.on_fault = [&](std::size_t contender, int signal, uintptr_t) {
+        StepReport report;
+        report.step = text_now * per_text + (contender == timing_step ? timing_now : contender);
+        report.code = kCrash;
+        report.signal = signal;
+        SendStepReport(report);
+    };
+    const auto fail = [&](std::size_t step, FailureKind kind, int64_t actual, int signal,
+                          const CallCheck &broke) {
+        if (step % per_text != 0) {
+            return;  // only the routine under test is judged
+        }
+        const TimedText &t = texts[step / per_text];
+        Failure f;
+        f.kind = kind;
+        f.set = "timed cases (" + t.name + ")";
+        f.input = t.input;
+        f.expected = CheckedForm(
+            subject.row.convention,
+            routines::Expected(subject.row.result, SearchOf(t.input), models[step / per_text]));
+        f.actual = actual;
+        f.broke = broke;
+        f.signal = signal;
+        if (kind == FailureKind::Crash) {
+            f.where = "while timed";
+        }
+        KeepSmallest(&outcome.failures, f);
+    };
+    run.on_report = [&](const StepReport &report) {
+        SpeedRow &row = outcome.rows[report.step / per_text];
+        const std::size_t c = report.step % per_text;
+        if (report.code == kResult) {
+            row.right[c] = report.values[0] == 1;
+            if (!row.right[c]) {
+                fail(report.step, FailureKind::WrongResult, report.values[1], 0, {});
+            }
+        } else if (report.code == kCycles) {
+            row.cycles[c] = static_cast<uint32_t>(report.values[0]);
+            row.median[c] = static_cast<uint32_t>(report.values[1]);
+            row.middle[c] = static_cast<uint32_t>(report.values[3]);
+            row.rounds = static_cast<std::size_t>(report.values[2]);
+        } else if (report.code == kSlow) {
+            row.slow[c] = true;
+        } else if (report.code == kBrokenCallReport) {
+            row.right[c] = false;
+            row.broke[c] = true;
+            fail(report.step, FailureKind::BrokenCall, report.values[1], 0, CallCheckOf(report));
+        } else {
+            row.right[c] = false;
+            fail(report.step, FailureKind::Crash, 0, report.signal, {});
+        }
+    };
+    run.on_lost = [&](std::size_t contender, LostHow how, int signal) {
+        if (contender == timing_step) {
+            return;  // which contender was being timed is not known: the text's rows stay untimed
+        }
+        const std::size_t step = text_now * per_text + contender;
+        if (how == LostHow::TimedOut) {
+            // Right on this text (its result came first) or not yet known: slow, not wrong.
+            outcome.rows[text_now].slow[contender] = true;
+            return;
+        }
+        outcome.rows[text_now].right[contender] = false;
+        fail(step, FailureKind::Crash, 0, signal, {});
+    };
+    const std::size_t steps = texts.size() * (per_text + 1);
+    if (progress != nullptr) {
+        run.on_progress = [&](std::size_t begun) {
+            progress->Show("speed", text_now * (per_text + 1) + begun, steps);
+        };
+    }
+    for (text_now = 0; text_now < texts.size(); ++text_now) {
+        run.timeout_seconds = TextTimeout(outcome.rows[text_now].bytes);
+        RunIsolated(run);
+    }
+    if (progress != nullptr) {
+        progress->Clear();
+    }
+    return outcome;
+}
