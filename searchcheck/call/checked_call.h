@@ -2,12 +2,12 @@
 #define SEARCHCHECK_CHECKED_CALL_H
 
 // The checked call: every call searchcheck makes of the routine under test goes through a small
-// trampoline of the build's ABI (checked_call_x86_64.S, checked_call_win64.S, checked_call_i386.S)
-// that calls it the way the ABI allows and no kinder (fresh random values in the callee-saved
-// registers, junk in the upper halves of 32-bit arguments when asked, junk below the stack
-// pointer, the stack aligned as the ABI says, DF clear), checks afterwards what the ABI says the
-// call must leave as it found it, and gives the checker its own state back, so that a faulty
-// routine corrupts neither the checker nor a later call.
+// trampoline of the build's ABI (call/checked_call_sysv_x86_64.S, call/checked_call_ms_x64.S,
+// call/checked_call_i386.S) that calls it the way the ABI allows and no kinder (fresh random values
+// in the callee-saved registers, junk in the upper halves of 32-bit arguments when asked, junk
+// below the stack pointer, the stack aligned as the ABI says, DF clear), checks afterwards what the
+// ABI says the call must leave as it found it, and gives the checker its own state back, so that a
+// faulty routine corrupts neither the checker nor a later call.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 /* The checked call on i386 (cdecl): void searchcheck_checked_call(CallFrame *frame).
  *
- * The same call as on x86-64 (checked_call_x86_64.S), with the i386 ABI's facts: the arguments
+ * The same call as on x86-64 (checked_call_sysv_x86_64.S), with the i386 ABI's facts: the arguments
  * are CF_NARGS words on the stack, the stack pointer 16-byte aligned at the call, CF_CANARIES junk
  * words right above the last argument (the caller's frame); the callee-saved registers are ebx,
  * esi, edi, ebp (the same on 32-bit Windows, whose cdecl this is too). The frame's address is
@@ -120,7 +120,7 @@ SYMBOL(searchcheck_checked_call_returned):
     ret
     END_SYMBOL(SYMBOL(searchcheck_checked_call))
 
-/* The ABI's facts for the checker's messages (see checked_call_x86_64.S). */
+/* The ABI's facts for the checker's messages (see checked_call_sysv_x86_64.S). */
     READ_ONLY_SECTION
     GLOBAL_OBJECT(SYMBOL(searchcheck_abi_registers))
 SYMBOL(searchcheck_abi_registers):

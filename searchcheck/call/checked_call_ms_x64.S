@@ -1,6 +1,6 @@
 /* The checked call on 64-bit Windows: void searchcheck_checked_call(CallFrame *frame).
  *
- * The same call as on x86-64 System V (checked_call_x86_64.S), with the Win64 ABI's facts: the
+ * The same call as on x86-64 System V (checked_call_sysv_x86_64.S), with the Win64 ABI's facts: the
  * frame comes in rcx; the routine's first four arguments go in rcx, rdx, r8, r9 and the rest on
  * the stack past the 32 bytes of shadow space that the caller gives the routine right above the
  * return address (the routine may write there; nothing is checked in it); the callee-saved
@@ -144,7 +144,7 @@ SYMBOL(searchcheck_checked_call_returned):
     ret
     END_SYMBOL(SYMBOL(searchcheck_checked_call))
 
-/* The ABI's facts for the checker's messages (see checked_call_x86_64.S). */
+/* The ABI's facts for the checker's messages (see checked_call_sysv_x86_64.S). */
     READ_ONLY_SECTION
     GLOBAL_OBJECT(SYMBOL(searchcheck_abi_registers))
 SYMBOL(searchcheck_abi_registers):

@@ -1,6 +1,6 @@
-/* What the two x86-64 trampolines (checked_call_x86_64.S for System V, checked_call_win64.S) do
- * alike at the call and after the routine returns, as assembler macros; the frame's address is in
- * r11 for both.
+/* What the two x86-64 trampolines (checked_call_sysv_x86_64.S for System V,
+ * checked_call_ms_x64.S for Microsoft x64) do alike at the call and after the routine returns, as
+ * assembler macros; the frame's address is in r11 for both.
  *
  *   CALL_ROUTINE             calls the frame's routine, with the trap flag set when
  *                            CF_SINGLE_STEP asks for it (r11 then holds the routine's address)

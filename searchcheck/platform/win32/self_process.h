@@ -9,8 +9,8 @@
 
 #include <string>
 
-// The variables that tell a child what it is: a worker (isolation_win32.cpp), the trial load
-// (load_trial_win32.cpp).
+// The variables that tell a child what it is: a worker (win32/isolation.cpp), the trial load
+// (win32/load_trial.cpp).
 inline constexpr const wchar_t *kWorkerVariable = L"SEARCHCHECK_WORKER";
 inline constexpr const wchar_t *kLoadTrialVariable = L"SEARCHCHECK_LOAD_TRIAL";
 
