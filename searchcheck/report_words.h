@@ -8,13 +8,7 @@
 #include <cstdio>
 #include <string>
 
-// The format checks of the C library's printf: MinGW's headers name the standard one its ANSI
-// printf follows (the compiler's plain "printf" there is Microsoft's, which lacks %zu).
-#ifdef __MINGW_PRINTF_FORMAT
-#define SEARCHCHECK_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
-#else
-#define SEARCHCHECK_PRINTF_FORMAT printf
-#endif
+#include "platform/printf_format.h"
 
 // printf into a string (one line of a report: at most 511 bytes).
 inline std::string Format(const char *format, ...)
