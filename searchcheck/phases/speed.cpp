@@ -12,13 +12,13 @@
 #include "MeasureCycles.h"
 #include "TestCorpus.h"
 #include "call/write_watch.h"
-#include "compare/real_texts.h"
 #include "cpu.h"
 #include "mainstr_cases.h"
 #include "model.h"
 #include "phases/placement.h"
 #include "phases/speed_figures.h"
 #include "platform/isolation.h"
+#include "real_texts.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#ifndef COMPARE_REAL_TEXTS_H
-#define COMPARE_REAL_TEXTS_H
+#ifndef ROUTINES_REAL_TEXTS_H
+#define ROUTINES_REAL_TEXTS_H
 
 // The real haystacks of the comparison: texts assembled from packages of the distribution by
 // compare/make_texts.sh (none is committed), one file NAME.txt each in one directory, which the
