@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Assembles the real haystacks of the comparison from Debian packages, installing those that are
 # missing (through tools/install_toolchains.sh), into the directory and file names that
-# compare/real_texts.h gives ($SEARCHBED_TEXTS, else $XDG_CACHE_HOME/searchbed/texts, else
+# routines/real_texts.h gives ($SEARCHBED_TEXTS, else $XDG_CACHE_HOME/searchbed/texts, else
 # ~/.cache/searchbed/texts). Nothing of it is committed. Says which package and files each text
 # comes from and how large it is. A text already there is kept unless --force is given.
 #
