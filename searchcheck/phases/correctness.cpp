@@ -3,17 +3,14 @@
 #include <csignal>
 #include <memory>
 
-#include "call/checked_call.h"
 #include "call/fault_instruction.h"
-#include "model.h"
 #include "phases/long_cases.h"
 #include "phases/placement.h"
 #include "platform/isolation.h"
-#include "platform/single_step.h"
 
 namespace {
 
-enum ReportCode : uint32_t { kWrongResult = kWrongResultReport, kCrash };
+enum ReportCode : uint32_t { kCrash = kWrongResultReport + 1 };
 enum Region : int64_t { kElsewhere = 0, kSource = 1, kPattern = 2 };
 
 // Inputs longer than this are not cut down (a long source's fault is shown as a window instead).
@@ -73,10 +70,6 @@ std::string WhereText(int64_t region, int64_t offset, bool write, bool aligned_s
     return std::string(text) + (aligned_sse ? kAlignedSseNote : kAddressZeroNote);
 }
 
-std::size_t InputSize(const TextCase &c) {
-    return c.source.size() + c.pattern.size();
-}
-
 // The inputs one step smaller: a run of bytes (half, a quarter, ... one byte) cut from the source
 // or from the pattern, biggest cuts first. Placement alignments stay those of the input.
 std::vector<TextCase> SmallerInputs(const TextCase &input) {
@@ -101,6 +94,83 @@ CaseSet ListSet(std::string name, std::shared_ptr<const std::vector<TextCase>> l
     set.at = [list](std::size_t i) { return (*list)[i]; };
     return set;
 }
+
+// One run of a case set: in the child each case laid out and called, a fault of the call
+// reported where it hit; in the checker each report and each lost step a failure of the set.
+class CaseSetRun {
+  public:
+    CaseSetRun(const Subject &subject, const CaseSet &set,
+               const std::function<void(const CaseFailure &)> &on_failure, SetOutcome *outcome)
+        : subject_(subject),
+          set_(set),
+          on_failure_(on_failure),
+          outcome_(outcome),
+          margin_(TextMargin(subject)),
+          placement_(margin_, EndsAtNul(subject)),
+          call_(subject) {}
+
+    void Call(std::size_t i) {
+        const TextCase c = set_.at(i);
+        call_.Call(placement_.Place(c, SourceAlignment(c, i), PatternAlignment(c, i)), i,
+                   PlacedRoom(margin_));
+    }
+
+    void OnFault(std::size_t i, int signal, uintptr_t address) const {
+        if (call_.ReportFaultOfSecondCall(i, signal)) {
+            return;
+        }
+        StepReport report = call_.FaultReport(i, kCrash, signal);
+        Locate(call_.search(), margin_, address, &report);
+        report.values[4] = FaultWasWrite() ? 1 : 0;
+        report.values[5] =
+            address == 0 && signal == SIGSEGV &&
+            IsAlignedSseAccess(reinterpret_cast<const unsigned char *>(FaultInstruction()));
+        SendStepReport(report);
+    }
+
+    void OnReport(const StepReport &report) {
+        CaseFailure f;
+        f.index = report.step;
+        if (const std::optional<Failure> verdict = CaseCallFailure(report)) {
+            f.failure = *verdict;
+        } else {
+            f.failure.kind = FailureKind::Crash;
+            f.failure.expected = report.values[0];
+            f.failure.signal = report.signal;
+            f.failure.where = WhereText(report.values[2], report.values[3], report.values[4] != 0,
+                                        report.values[5] != 0);
+        }
+        Fail(f);
+    }
+
+    void OnLost(std::size_t i, LostHow how, int signal) {
+        CaseFailure f;
+        f.index = i;
+        f.failure.expected = ExpectedAnswer(subject_, SearchOf(set_.at(i)));
+        if (how == LostHow::TimedOut) {
+            f.failure.kind = FailureKind::TimedOut;
+        } else {
+            f.failure.kind = FailureKind::Crash;
+            f.failure.signal = signal;
+            f.failure.where = LostChildEnd(signal);
+        }
+        Fail(f);
+    }
+
+  private:
+    void Fail(const CaseFailure &f) {
+        ++outcome_->failed;
+        on_failure_(f);
+    }
+
+    const Subject &subject_;
+    const CaseSet &set_;
+    const std::function<void(const CaseFailure &)> &on_failure_;
+    SetOutcome *outcome_;
+    std::size_t margin_;
+    TextPlacement placement_;
+    CaseCall call_;
+};
 
 // Cuts the input of a wrong result or a crash down while it fails the same way.
 Failure Shrink(const Subject &subject, Failure failure, double timeout_seconds) {
@@ -138,187 +208,22 @@ Failure Shrink(const Subject &subject, Failure failure, double timeout_seconds) 
 
 }  // namespace
 
-int64_t ExpectedAnswer(const Subject &subject, const routines::Search &search) {
-    return CheckedForm(subject.row.convention,
-                       routines::Expected(subject.row.result, search, routines::ModelFind(search)));
-}
-
-namespace {
-// The stress of the second call while it runs (None: no second call runs).
-volatile CallStress g_second_call = CallStress::None;
-
-// One call in this many (of those that broke nothing, on texts of at most kSteppedTexts bytes)
-// is made again with a signal at each instruction, which costs some microseconds an instruction.
-constexpr std::size_t kSteppedCallEvery = 8192;
-constexpr std::size_t kSteppedTexts = 64;
-
-// The thing broken when the second call, of that stress, gave another outcome.
-CallFault FaultOfStress(CallStress stress) {
-    return stress == CallStress::JunkUpperHalves ? CallFault::UpperHalves : CallFault::BelowStack;
-}
-
-// Calls again under the stress; another answer than the first call's breaks the call.
-CallCheck SecondCall(const Subject &subject, const routines::Search &search, CallStress stress,
-                     int64_t first) {
-    g_second_call = stress;
-    const CheckedOutcome again =
-        CheckedCall(subject.row.convention, subject.row.function, search, stress);
-    g_second_call = CallStress::None;
-    if (again.result != first) {
-        return {FaultOfStress(stress), 0, first, again.result, 0};
-    }
-    return {};
-}
-}  // namespace
-
-bool CallAndCheck(const Subject &subject, const routines::Search &search, std::size_t step,
-                  int64_t expected, const CallRoom &room) {
-    static WriteWatch watch;
-    const routines::Convention convention = subject.row.convention;
-    watch.Take(search, room);
-    const CheckedOutcome outcome = CheckedCall(convention, subject.row.function, search);
-    if (outcome.result != expected) {
-        StepReport report;
-        report.step = step;
-        report.code = kWrongResultReport;
-        report.values[0] = expected;
-        report.values[1] = outcome.result;
-        SendStepReport(report);
-    }
-    CallCheck broke = outcome.broke ? outcome.broke : watch.Compare();
-    if (!broke && HasUpperHalves(convention)) {
-        broke = SecondCall(subject, search, CallStress::JunkUpperHalves, outcome.result);
-    }
-    static std::size_t small_calls = 0;
-    if (!broke && search.length + search.patternLength <= kSteppedTexts &&
-        small_calls++ % kSteppedCallEvery == 0) {
-        broke = SecondCall(subject, search, CallStress::SignalEachStep, outcome.result);
-    }
-    if (broke) {
-        SendStepReport(BrokenCallReport(step, expected, outcome.result, broke));
-    }
-    return !broke;
-}
-
-bool ReportFaultOfSecondCall(std::size_t step, int signal, int64_t expected) {
-    const CallStress stress = g_second_call;
-    if (stress == CallStress::None) {
-        return false;
-    }
-    g_second_call = CallStress::None;
-    if (stress == CallStress::SignalEachStep) {
-        EndSingleSteps();
-    }
-    SendStepReport(BrokenCallReport(step, expected, expected,
-                                    {FaultOfStress(stress), signal, expected, 0, 0}));
-    return true;
-}
-
-Failure BrokenCallFailure(const StepReport &report) {
-    Failure f;
-    f.kind = FailureKind::BrokenCall;
-    f.expected = report.values[0];
-    f.actual = report.values[1];
-    f.broke = CallCheckOf(report);
-    return f;
-}
-
-bool SameKind(const Failure &a, const Failure &b) {
-    return a.kind == b.kind &&
-           (a.kind != FailureKind::BrokenCall || a.broke.fault == b.broke.fault);
-}
-
-const char *FailureKindName(FailureKind kind) {
-    switch (kind) {
-        case FailureKind::WrongResult: return "wrong result";
-        case FailureKind::Crash: return "crash";
-        case FailureKind::TimedOut: return "time-out";
-        case FailureKind::BrokenCall: return "broken call";
-    }
-    return "failure";
-}
-
-void KeepSmallest(std::vector<Failure> *kept, const Failure &failure) {
-    for (Failure &k : *kept) {
-        if (SameKind(k, failure)) {
-            if (InputSize(failure.input) < InputSize(k.input)) {
-                k = failure;
-            }
-            return;
-        }
-    }
-    kept->push_back(failure);
-}
-
 SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout_seconds,
                       const std::function<void(const CaseFailure &)> &on_failure,
                       Progress *progress) {
     SetOutcome outcome;
     outcome.name = set.name;
     outcome.count = set.count;
-    const std::size_t margin = TextMargin(subject);
-    TextPlacement placement(margin, EndsAtNul(subject));
-    routines::Search current{};
-    int64_t current_expected = 0;
-
+    CaseSetRun cases(subject, set, on_failure, &outcome);
     IsolatedRun run;
     run.count = set.count;
     run.timeout_seconds = timeout_seconds;
-    run.run = [&](std::size_t i) {
-        const TextCase c = set.at(i);
-        current = placement.Place(c, SourceAlignment(c, i), PatternAlignment(c, i));
-        current_expected = ExpectedAnswer(subject, current);
-        CallAndCheck(subject, current, i, current_expected, PlacedRoom(margin));
-    };
+    run.run = [&](std::size_t i) { cases.Call(i); };
     run.on_fault = [&](std::size_t i, int signal, uintptr_t address) {
-        if (ReportFaultOfSecondCall(i, signal, current_expected)) {
-            return;
-        }
-        StepReport report;
-        report.step = i;
-        report.code = kCrash;
-        report.signal = signal;
-        report.values[0] = current_expected;
-        Locate(current, margin, address, &report);
-        report.values[4] = FaultWasWrite() ? 1 : 0;
-        report.values[5] =
-            address == 0 && signal == SIGSEGV &&
-            IsAlignedSseAccess(reinterpret_cast<const unsigned char *>(FaultInstruction()));
-        SendStepReport(report);
+        cases.OnFault(i, signal, address);
     };
-    run.on_report = [&](const StepReport &report) {
-        CaseFailure f;
-        f.index = report.step;
-        f.failure.expected = report.values[0];
-        if (report.code == kWrongResult) {
-            f.failure.kind = FailureKind::WrongResult;
-            f.failure.actual = report.values[1];
-        } else if (report.code == kBrokenCallReport) {
-            f.failure = BrokenCallFailure(report);
-        } else {
-            f.failure.kind = FailureKind::Crash;
-            f.failure.signal = report.signal;
-            f.failure.where = WhereText(report.values[2], report.values[3], report.values[4] != 0,
-                                        report.values[5] != 0);
-        }
-        ++outcome.failed;
-        on_failure(f);
-    };
-    run.on_lost = [&](std::size_t i, LostHow how, int signal) {
-        CaseFailure f;
-        f.index = i;
-        const TextCase c = set.at(i);
-        f.failure.expected = ExpectedAnswer(subject, SearchOf(c));
-        if (how == LostHow::TimedOut) {
-            f.failure.kind = FailureKind::TimedOut;
-        } else {
-            f.failure.kind = FailureKind::Crash;
-            f.failure.signal = signal;
-            f.failure.where = LostChildEnd(signal);
-        }
-        ++outcome.failed;
-        on_failure(f);
-    };
+    run.on_report = [&](const StepReport &report) { cases.OnReport(report); };
+    run.on_lost = [&](std::size_t i, LostHow how, int signal) { cases.OnLost(i, how, signal); };
     if (progress != nullptr) {
         run.on_progress = [&](std::size_t begun) { progress->Show(set.name, begun, set.count); };
     }

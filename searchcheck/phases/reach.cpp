@@ -16,8 +16,7 @@
 namespace {
 
 enum ReportCode : uint32_t {
-    kWrongResult = kWrongResultReport,
-    kCrossing,
+    kCrossing = kWrongResultReport + 1,
     kCrashElsewhere,
     kExact,
     kOrigin  // before kExact: per bound, an address in the instruction of the farthest read
@@ -404,6 +403,239 @@ void Observe(const Subject &subject, const Options &options, BoundReach *reach, 
                                       by_watchpoint, instruction, {}};
 }
 
+// The guard probes, then where the platform has watchpoints the watch probes; the outcome told
+// how many of each and how the exact reach is taken, or why not.
+std::vector<Probe> AllProbes(const Subject &subject, const Options &options,
+                             ReachOutcome *outcome) {
+    std::vector<Probe> probes = GuardProbes(subject);
+    outcome->guard_probes = probes.size();
+    std::string why_not;
+    outcome->watched = Watchpoints::Open(&why_not) != nullptr;
+    if (!outcome->watched) {
+        outcome->watch_note = why_not;
+        return probes;
+    }
+    const std::vector<Probe> watch = WatchProbes(options.quick);
+    outcome->watch_probes = watch.size();
+    probes.insert(probes.end(), watch.begin(), watch.end());
+    outcome->watch_note =
+        std::string("hardware watchpoints (") + Watchpoints::How() + ") on each of the " +
+        std::to_string(kFarthestWatched) + " bytes on both sides of each text, " +
+        std::to_string(outcome->watch_probes) + " layouts (the source at start alignments 0 to " +
+        std::to_string(WatchedAlignments(options.quick) - 1) + ")";
+    return probes;
+}
+
+// The run of the probes: in the child each probe laid out, called and judged (case_call.h),
+// then, for a watch probe, called once per group of watched bytes; a fault of the call reported
+// as the read that crossed into a guard page, a write, or a crash elsewhere. In the checker each
+// report and each lost probe goes into the outcome.
+class ProbeRun {
+  public:
+    ProbeRun(const Subject &subject, const Options &options, const std::vector<Probe> &probes,
+             ReachOutcome *outcome)
+        : subject_(subject),
+          options_(options),
+          probes_(probes),
+          outcome_(outcome),
+          placement_(TextMargin(subject), EndsAtNul(subject)),
+          call_(subject) {}
+
+    void Call(std::size_t i) {
+        const Probe &probe = probes_[i];
+        if (probe.layout == Layout::Guard) {
+            CallAgainstGuards(probe, i);
+            return;
+        }
+        const routines::Search laid =
+            placement_.Place(probe.input, static_cast<std::size_t>(probe.input.alignment),
+                             static_cast<std::size_t>(probe.input.pattern_alignment));
+        if (call_.Call(laid, i, PlacedRoom(TextMargin(subject_)))) {
+            // A watchpoint cannot tell its writes from reads: a layout written to is not watched.
+            ReportExactReach(laid, i);
+        }
+    }
+
+    void OnFault(std::size_t i, int signal, uintptr_t address) const {
+        if (call_.ReportFaultOfSecondCall(i, signal)) {
+            return;
+        }
+        const bool guarded = probes_[i].layout == Layout::Guard && guards_;
+        CallCheck write;
+        if (guarded && FaultWasWrite() && guards_->WriteAt(address, &write)) {
+            SendStepReport(BrokenCallReport(i, call_.expected(), call_.expected(), write));
+            return;
+        }
+        Bound bound{};
+        std::size_t distance = 0;
+        if (guarded && (signal == SIGSEGV || signal == SIGBUS) &&
+            guards_->Classify(address, &bound, &distance)) {
+            SendStepReport(CrossingReport(i, signal, bound, distance));
+            return;
+        }
+        StepReport report = call_.FaultReport(i, kCrashElsewhere, signal);
+        report.values[1] = static_cast<int64_t>(address);
+        SendStepReport(report);
+    }
+
+    void OnReport(const StepReport &report) {
+        if (const std::optional<Failure> verdict = CaseCallFailure(report)) {
+            Failure f = FailureOf(report.step, verdict->kind);
+            f.actual = verdict->actual;
+            f.broke = verdict->broke;
+            KeepSmallest(&outcome_->failures, f);
+            return;
+        }
+        switch (report.code) {
+            case kCrossing: OnCrossing(report); break;
+            case kOrigin:
+                for (std::size_t b = 0; b < kBounds; ++b) {
+                    origin_[b] = static_cast<uintptr_t>(report.values[b]);
+                }
+                break;
+            case kExact: OnExact(report); break;
+            default: OnCrashElsewhere(report);
+        }
+    }
+
+    void OnLost(std::size_t i, LostHow how, int signal) {
+        Failure f =
+            FailureOf(i, how == LostHow::TimedOut ? FailureKind::TimedOut : FailureKind::Crash);
+        f.signal = signal;
+        if (how == LostHow::Died) {
+            f.where = LostChildEnd(signal);
+        }
+        KeepSmallest(&outcome_->failures, f);
+    }
+
+  private:
+    // The layouts right against a guard page are also the read-only pass: a write into the
+    // texts faults there, one undone before the return included.
+    void CallAgainstGuards(const Probe &probe, std::size_t i) {
+        if (!guards_) {
+            guards_ = std::make_unique<GuardLayout>(subject_);
+        }
+        const routines::Search laid = guards_->Lay(probe);
+        guards_->SetReadOnly(probe.readable == 0);
+        call_.Call(laid, i, guards_->Room());
+        guards_->SetReadOnly(false);
+    }
+
+    // The exact reach of the laid-out search, sent as the reads' instructions (kOrigin) and then
+    // the farthest distances with the bound bytes' offsets in their pages (kExact).
+    void ReportExactReach(const routines::Search &laid, std::size_t i) {
+        if (!watch_) {
+            std::string ignored;
+            watch_ = Watchpoints::Open(&ignored);
+        }
+        std::size_t farthest[kBounds];
+        uintptr_t accessor[kBounds];
+        if (!watch_ || !MeasureExactly(subject_, *watch_, laid, farthest, accessor)) {
+            return;
+        }
+        StepReport report;
+        report.step = i;
+        report.code = kOrigin;
+        for (std::size_t b = 0; b < kBounds; ++b) {
+            report.values[b] = static_cast<int64_t>(accessor[b]);
+        }
+        SendStepReport(report);
+        report.code = kExact;
+        for (std::size_t b = 0; b < kBounds; ++b) {
+            report.values[b] = static_cast<int64_t>(farthest[b]);
+        }
+        report.values[kBounds] =
+            static_cast<int64_t>(OffsetInPage(BoundByte(subject_, laid.text, laid.length)));
+        report.values[kBounds + 1] = static_cast<int64_t>(
+            OffsetInPage(BoundByte(subject_, laid.pattern, laid.patternLength)));
+        SendStepReport(report);
+    }
+
+    // A read that crossed into a guard page: the bound, the distance, the bound byte's offset in
+    // its page and the faulting instruction.
+    StepReport CrossingReport(std::size_t i, int signal, Bound bound, std::size_t distance) const {
+        StepReport report;
+        report.step = i;
+        report.signal = signal;
+        report.code = kCrossing;
+        report.values[0] = static_cast<int64_t>(bound);
+        report.values[1] = static_cast<int64_t>(distance);
+        const routines::Search &s = guards_->current();
+        report.values[2] = static_cast<int64_t>(OffsetInPage(
+            bound == Bound::PastPattern ? BoundByte(subject_, s.pattern, s.patternLength)
+                                        : BoundByte(subject_, s.text, s.length)));
+        report.values[3] = static_cast<int64_t>(FaultInstruction());
+        return report;
+    }
+
+    void OnCrossing(const StepReport &report) {
+        const auto bound = static_cast<Bound>(report.values[0]);
+        Observe(subject_, options_, &outcome_->bounds[static_cast<std::size_t>(bound)],
+                probes_[report.step], bound, static_cast<std::size_t>(report.values[1]), false,
+                static_cast<std::size_t>(report.values[2]),
+                static_cast<uintptr_t>(report.values[3]));
+    }
+
+    void OnExact(const StepReport &report) {
+        for (std::size_t b = 0; b < kBounds; ++b) {
+            const auto bound = static_cast<Bound>(b);
+            const auto distance = static_cast<std::size_t>(report.values[b]);
+            outcome_->bounds[b].exact_reach =
+                std::max(outcome_->bounds[b].exact_reach.value_or(0), distance);
+            const std::size_t offset = static_cast<std::size_t>(
+                report.values[kBounds + (bound == Bound::PastPattern ? 1 : 0)]);
+            if (distance > 0) {
+                Observe(subject_, options_, &outcome_->bounds[b], probes_[report.step], bound,
+                        distance, true, offset, origin_[b]);
+            }
+        }
+    }
+
+    void OnCrashElsewhere(const StepReport &report) {
+        Failure f = FailureOf(report.step, FailureKind::Crash);
+        f.signal = report.signal;
+        char where[48];
+        std::snprintf(where, sizeof where, "at address %#llx",
+                      static_cast<unsigned long long>(report.values[1]));
+        f.where = where;
+        KeepSmallest(&outcome_->failures, f);
+    }
+
+    Failure FailureOf(std::size_t i, FailureKind kind) const {
+        Failure f;
+        f.kind = kind;
+        f.set = "read-reach layouts";
+        f.input = probes_[i].input;
+        f.expected = ExpectedAnswer(subject_, SearchOf(f.input));
+        return f;
+    }
+
+    const Subject &subject_;
+    const Options &options_;
+    const std::vector<Probe> &probes_;
+    ReachOutcome *outcome_;
+    TextPlacement placement_;
+    CaseCall call_;
+    std::unique_ptr<GuardLayout> guards_;
+    std::unique_ptr<Watchpoints> watch_;
+    uintptr_t origin_[kBounds] = {};  // from the kOrigin report before each kExact
+};
+
+// After the run: the code that made each bound's first read beyond it named, and an exact reach
+// of 0 where the watchpoints ran and saw no read.
+void NameOriginsAndSettle(const Subject &subject, ReachOutcome *outcome) {
+    for (BoundReach &b : outcome->bounds) {
+        if (b.violation && b.violation->instruction != 0) {
+            b.violation->made_by = ReadOrigin(subject, b.violation->instruction);
+        }
+    }
+    if (outcome->watched && outcome->watch_probes > 0) {
+        for (BoundReach &b : outcome->bounds) {
+            b.exact_reach = b.exact_reach.value_or(0);
+        }
+    }
+}
+
 }  // namespace
 
 const char *BoundName(Bound bound) {
@@ -418,189 +650,17 @@ const char *BoundName(Bound bound) {
 
 ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *progress) {
     ReachOutcome outcome;
-    std::vector<Probe> probes = GuardProbes(subject);
-    outcome.guard_probes = probes.size();
-
-    std::string why_not;
-    outcome.watched = Watchpoints::Open(&why_not) != nullptr;
-    if (outcome.watched) {
-        std::vector<Probe> watch = WatchProbes(options.quick);
-        outcome.watch_probes = watch.size();
-        probes.insert(probes.end(), watch.begin(), watch.end());
-        outcome.watch_note = std::string("hardware watchpoints (") + Watchpoints::How() +
-                             ") on each of the " + std::to_string(kFarthestWatched) +
-                             " bytes on both sides of each text, " +
-                             std::to_string(outcome.watch_probes) +
-                             " layouts (the source at start alignments 0 to " +
-                             std::to_string(WatchedAlignments(options.quick) - 1) + ")";
-    } else {
-        outcome.watch_note = why_not;
-    }
-
-    const double timeout = options.quick ? 1.0 : 2.0;
-    TextPlacement placement(TextMargin(subject), EndsAtNul(subject));
-    std::unique_ptr<GuardLayout> guards;
-    std::unique_ptr<Watchpoints> watch;
-    routines::Search current{};
-    int64_t expected = 0;
-
+    const std::vector<Probe> probes = AllProbes(subject, options, &outcome);
+    ProbeRun probe_run(subject, options, probes, &outcome);
     IsolatedRun run;
     run.count = probes.size();
-    run.timeout_seconds = timeout;
-    run.run = [&](std::size_t i) {
-        const Probe &probe = probes[i];
-        if (probe.layout == Layout::Guard) {
-            if (!guards) {
-                guards = std::make_unique<GuardLayout>(subject);
-            }
-            current = guards->Lay(probe);
-        } else {
-            current = placement.Place(probe.input, static_cast<std::size_t>(probe.input.alignment),
-                                      static_cast<std::size_t>(probe.input.pattern_alignment));
-        }
-        expected = ExpectedAnswer(subject, current);
-        if (probe.layout == Layout::Guard) {
-            // The layouts right against a guard page are also the read-only pass: a write
-            // into the texts faults there, one undone before the return included.
-            const bool read_only = probe.readable == 0;
-            guards->SetReadOnly(read_only);
-            CallAndCheck(subject, current, i, expected, guards->Room());
-            guards->SetReadOnly(false);
-        } else if (!CallAndCheck(subject, current, i, expected, PlacedRoom(TextMargin(subject)))) {
-            return;  // a watchpoint cannot tell its writes from reads: this layout is not watched
-        }
-        if (probe.layout == Layout::Watch) {
-            if (!watch) {
-                std::string ignored;
-                watch = Watchpoints::Open(&ignored);
-            }
-            std::size_t farthest[kBounds];
-            uintptr_t accessor[kBounds];
-            if (watch && MeasureExactly(subject, *watch, current, farthest, accessor)) {
-                StepReport report;
-                report.step = i;
-                report.code = kOrigin;
-                for (std::size_t b = 0; b < kBounds; ++b) {
-                    report.values[b] = static_cast<int64_t>(accessor[b]);
-                }
-                SendStepReport(report);
-                report.code = kExact;
-                for (std::size_t b = 0; b < kBounds; ++b) {
-                    report.values[b] = static_cast<int64_t>(farthest[b]);
-                }
-                report.values[kBounds] = static_cast<int64_t>(
-                    OffsetInPage(BoundByte(subject, current.text, current.length)));
-                report.values[kBounds + 1] = static_cast<int64_t>(
-                    OffsetInPage(BoundByte(subject, current.pattern, current.patternLength)));
-                SendStepReport(report);
-            }
-        }
-    };
+    run.timeout_seconds = options.quick ? 1.0 : 2.0;
+    run.run = [&](std::size_t i) { probe_run.Call(i); };
     run.on_fault = [&](std::size_t i, int signal, uintptr_t address) {
-        if (ReportFaultOfSecondCall(i, signal, expected)) {
-            return;
-        }
-        CallCheck write;
-        if (probes[i].layout == Layout::Guard && guards && FaultWasWrite() &&
-            guards->WriteAt(address, &write)) {
-            SendStepReport(BrokenCallReport(i, expected, expected, write));
-            return;
-        }
-        StepReport report;
-        report.step = i;
-        report.signal = signal;
-        Bound bound{};
-        std::size_t distance = 0;
-        if (probes[i].layout == Layout::Guard && (signal == SIGSEGV || signal == SIGBUS) &&
-            guards && guards->Classify(address, &bound, &distance)) {
-            report.code = kCrossing;
-            report.values[0] = static_cast<int64_t>(bound);
-            report.values[1] = static_cast<int64_t>(distance);
-            const routines::Search &s = guards->current();
-            report.values[2] = static_cast<int64_t>(OffsetInPage(
-                bound == Bound::PastPattern ? BoundByte(subject, s.pattern, s.patternLength)
-                                            : BoundByte(subject, s.text, s.length)));
-            report.values[3] = static_cast<int64_t>(FaultInstruction());
-        } else {
-            report.code = kCrashElsewhere;
-            report.values[0] = expected;
-            report.values[1] = static_cast<int64_t>(address);
-        }
-        SendStepReport(report);
+        probe_run.OnFault(i, signal, address);
     };
-    const auto failure_of = [&](std::size_t i, FailureKind kind) {
-        Failure f;
-        f.kind = kind;
-        f.set = "read-reach layouts";
-        f.input = probes[i].input;
-        f.expected = ExpectedAnswer(subject, SearchOf(f.input));
-        return f;
-    };
-    uintptr_t origin[kBounds] = {};  // from the kOrigin report before each kExact
-    run.on_report = [&](const StepReport &report) {
-        const Probe &probe = probes[report.step];
-        switch (report.code) {
-            case kWrongResult: {
-                Failure f = failure_of(report.step, FailureKind::WrongResult);
-                f.actual = report.values[1];
-                KeepSmallest(&outcome.failures, f);
-                break;
-            }
-            case kBrokenCallReport: {
-                const Failure broken = BrokenCallFailure(report);
-                Failure f = failure_of(report.step, FailureKind::BrokenCall);
-                f.actual = broken.actual;
-                f.broke = broken.broke;
-                KeepSmallest(&outcome.failures, f);
-                break;
-            }
-            case kCrossing: {
-                const auto bound = static_cast<Bound>(report.values[0]);
-                Observe(subject, options, &outcome.bounds[static_cast<std::size_t>(bound)], probe,
-                        bound, static_cast<std::size_t>(report.values[1]), false,
-                        static_cast<std::size_t>(report.values[2]),
-                        static_cast<uintptr_t>(report.values[3]));
-                break;
-            }
-            case kOrigin:
-                for (std::size_t b = 0; b < kBounds; ++b) {
-                    origin[b] = static_cast<uintptr_t>(report.values[b]);
-                }
-                break;
-            case kExact:
-                for (std::size_t b = 0; b < kBounds; ++b) {
-                    const auto bound = static_cast<Bound>(b);
-                    const auto distance = static_cast<std::size_t>(report.values[b]);
-                    outcome.bounds[b].exact_reach =
-                        std::max(outcome.bounds[b].exact_reach.value_or(0), distance);
-                    const std::size_t offset = static_cast<std::size_t>(
-                        report.values[kBounds + (bound == Bound::PastPattern ? 1 : 0)]);
-                    if (distance > 0) {
-                        Observe(subject, options, &outcome.bounds[b], probe, bound, distance, true,
-                                offset, origin[b]);
-                    }
-                }
-                break;
-            default: {
-                Failure f = failure_of(report.step, FailureKind::Crash);
-                f.signal = report.signal;
-                char where[48];
-                std::snprintf(where, sizeof where, "at address %#llx",
-                              static_cast<unsigned long long>(report.values[1]));
-                f.where = where;
-                KeepSmallest(&outcome.failures, f);
-            }
-        }
-    };
-    run.on_lost = [&](std::size_t i, LostHow how, int signal) {
-        Failure f =
-            failure_of(i, how == LostHow::TimedOut ? FailureKind::TimedOut : FailureKind::Crash);
-        f.signal = signal;
-        if (how == LostHow::Died) {
-            f.where = LostChildEnd(signal);
-        }
-        KeepSmallest(&outcome.failures, f);
-    };
+    run.on_report = [&](const StepReport &report) { probe_run.OnReport(report); };
+    run.on_lost = [&](std::size_t i, LostHow how, int signal) { probe_run.OnLost(i, how, signal); };
     if (progress != nullptr) {
         run.on_progress = [&](std::size_t begun) {
             progress->Show("read reach", begun, probes.size());
@@ -610,16 +670,7 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
     if (end.stopped) {
         outcome.not_run = probes.size() - end.last_step;
     }
-    for (BoundReach &b : outcome.bounds) {
-        if (b.violation && b.violation->instruction != 0) {
-            b.violation->made_by = ReadOrigin(subject, b.violation->instruction);
-        }
-    }
-    if (outcome.watched && outcome.watch_probes > 0) {
-        for (BoundReach &b : outcome.bounds) {
-            b.exact_reach = b.exact_reach.value_or(0);
-        }
-    }
+    NameOriginsAndSettle(subject, &outcome);
     if (progress != nullptr) {
         progress->Clear();
     }

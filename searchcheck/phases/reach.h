@@ -22,7 +22,7 @@
 
 #include "call/subject.h"
 #include "options.h"
-#include "phases/correctness.h"
+#include "phases/case_call.h"
 #include "progress.h"
 
 enum class Bound : uint8_t { PastSource, PastPattern, BeforeSource, BeforePattern };

@@ -14,7 +14,7 @@
 
 #include "call/subject.h"
 #include "options.h"
-#include "phases/correctness.h"
+#include "phases/case_call.h"
 #include "progress.h"
 
 struct SpeedRow {
