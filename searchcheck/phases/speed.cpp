@@ -280,163 +280,90 @@ std::size_t BytesLookedAt(const TextCase &input, int64_t model) {
                                        : static_cast<std::size_t>(model) + input.pattern.size();
 }
 
-}  // namespace
+// Calls call once and sets *took to the cycles it took, between serialising instructions.
+template <typename Call>
+auto Timed(uint64_t *took, Call call) {
+    SerialiseExecution();
+    const uint64_t started = ReadTimeStampCounter();
+    auto answer = call();
+    SerialiseExecution();
+    *took = ReadTimeStampCounter() - started;
+    return answer;
+}
 
-SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *progress) {
-    SpeedOutcome outcome;
-    const std::vector<Contender> contenders = Contenders(subject);
-    const std::vector<TimedText> texts = TimedTexts(&outcome.missing_texts);
-    outcome.repeats = options.quick ? kQuickRounds : kRounds;
-    for (const Contender &c : contenders) {
-        outcome.contenders.push_back(c.name);
-    }
+// The rows of the outcome, one per text, nothing known yet; the model's answer on each text.
+std::vector<int64_t> EmptyRows(const std::vector<TimedText> &texts, std::size_t contenders,
+                               SpeedOutcome *outcome) {
     std::vector<int64_t> models;
     for (const TimedText &t : texts) {
         models.push_back(routines::ModelFind(SearchOf(t.input)));
         SpeedRow row;
         row.name = t.name;
         row.bytes = BytesLookedAt(t.input, models.back());
-        row.cycles.assign(contenders.size(), std::nullopt);
-        row.right.assign(contenders.size(), false);
-        row.broke.assign(contenders.size(), false);
-        row.slow.assign(contenders.size(), false);
-        row.median.assign(contenders.size(), std::nullopt);
-        row.middle.assign(contenders.size(), std::nullopt);
-        outcome.rows.push_back(std::move(row));
+        row.cycles.assign(contenders, std::nullopt);
+        row.right.assign(contenders, false);
+        row.broke.assign(contenders, false);
+        row.slow.assign(contenders, false);
+        row.median.assign(contenders, std::nullopt);
+        row.middle.assign(contenders, std::nullopt);
+        outcome->rows.push_back(std::move(row));
+    }
+    return models;
+}
+
+// The run of one text after another: per text one step per contender, its result checked and
+// its speed held to the budget; then one step that times every contender that passed, in
+// interleaved rounds, so that a drift of the machine (its clock, its neighbours' load) falls on
+// all of them alike. A step lost to a time-out or a crash costs that contender on that text
+// only; the time-out grows with the text.
+class SpeedRun {
+  public:
+    SpeedRun(const Subject &subject, const std::vector<Contender> &contenders,
+             const std::vector<TimedText> &texts, SpeedOutcome *outcome)
+        : subject_(subject),
+          contenders_(contenders),
+          texts_(texts),
+          outcome_(outcome),
+          models_(EmptyRows(texts, contenders.size(), outcome)),
+          placement_(TextMargin(subject), true),
+          per_text_(contenders.size()),
+          timable_here_(per_text_, false) {}
+
+    std::size_t per_text() const { return per_text_; }
+    std::size_t text_now() const { return text_now_; }
+    void SetText(std::size_t t) { text_now_ = t; }
+
+    void Call(std::size_t contender) {
+        const std::size_t t = text_now_;
+        if (laid_text_ != t) {
+            const TextCase &input = texts_[t].input;
+            laid_ =
+                placement_.Place(input, static_cast<std::size_t>(std::max(input.alignment, 0)), 0);
+            laid_text_ = t;
+        }
+        if (contender == timing_step()) {
+            TimeAll(t);
+        } else {
+            CheckAndBudget(t, contender);
+        }
     }
 
-    // One run per text: one step per contender, its result checked and its speed held to the
-    // budget; then one step that times every contender that passed, in interleaved rounds, so
-    // that a drift of the machine (its clock, its neighbours' load) falls on all of them alike.
-    // A step lost to a time-out or a crash costs that contender on that text only; the time-out
-    // grows with the text.
-    TextPlacement placement(TextMargin(subject), true);
-    const std::size_t per_text = contenders.size();
-    const std::size_t timing_step = per_text;
-    routines::Search laid{};
-    std::size_t laid_text = SIZE_MAX;
-    std::size_t text_now = 0;
-    // In the child: the contenders checked by this child and fit to be timed, and the one being
-    // timed (for a fault in the timing step). The checker's rows tell those of earlier children.
-    std::vector<bool> timable_here(per_text, false);
-    std::size_t timing_now = 0;
-    IsolatedRun run;
-    run.count = per_text + 1;
-    run.max_lost = per_text + 1;
-    run.run = [&](std::size_t contender) {
-        const std::size_t t = text_now;
-        if (laid_text != t) {
-            const TextCase &input = texts[t].input;
-            laid =
-                placement.Place(input, static_cast<std::size_t>(std::max(input.alignment, 0)), 0);
-            laid_text = t;
-        }
-        if (contender == timing_step) {
-            TimeInRounds(
-                contenders, laid, outcome.repeats, TextTimeout(outcome.rows[t].bytes) / 2,
-                [&](std::size_t c) {
-                    const SpeedRow &row = outcome.rows[t];
-                    const bool timable = timable_here[c] || (row.right[c] && !row.slow[c]);
-                    if (timable) {
-                        timing_now = c;
-                    }
-                    return timable;
-                },
-                t * per_text);
-            return;
-        }
-        const std::size_t step = t * per_text + contender;
-        const Contender &c = contenders[contender];
+    void OnFault(std::size_t contender, int signal) const {
         StepReport report;
-        report.step = step;
-        report.code = kResult;
-        int64_t expected = routines::Expected(c.result, laid, models[t]);
-        // The call is timed for the slow budget; the routine under test is called checked (the
-        // trampoline's few cycles are nothing beside the budget), the peers plainly.
-        uint64_t took = 0;
-        const auto timed = [&took](auto call) {
-            SerialiseExecution();
-            const uint64_t started = ReadTimeStampCounter();
-            auto answer = call();
-            SerialiseExecution();
-            took = ReadTimeStampCounter() - started;
-            return answer;
-        };
-        int64_t result = 0;
-        if (contender == 0) {
-            // The routine under test: the checked call on the input first; timed only if it
-            // broke nothing.
-            expected = CheckedForm(c.convention, expected);
-            static WriteWatch watch;
-            watch.Take(laid, PlacedRoom(TextMargin(subject)));
-            const CheckedOutcome checked =
-                timed([&] { return CheckedCall(c.convention, c.function, laid); });
-            result = checked.result;
-            const CallCheck broke = checked.broke ? checked.broke : watch.Compare();
-            if (broke) {
-                SendStepReport(BrokenCallReport(step, expected, result, broke));
-                return;
-            }
-        } else {
-            result = timed([&] { return routines::InvokeAs(c.convention, c.function, laid); });
-        }
-        report.values[0] = result == expected ? 1 : 0;
-        report.values[1] = result;
-        SendStepReport(report);
-        if (report.values[0] == 0) {
-            return;  // a wrong search is not timed
-        }
-        const uint64_t budget = SlowBudgetCycles(outcome.rows[t].bytes);
-        if (took > budget) {
-            // One call can be over the budget because the process was preempted or the text
-            // was still cold: a routine is slow only when a second, plain call is over it too.
-            const uint64_t first_took = took;
-            timed([&] { return routines::InvokeAs(c.convention, c.function, laid); });
-            took = std::min(took, first_took);
-        }
-        if (took > budget) {
-            report.code = kSlow;
-            report.values[0] = static_cast<int64_t>(took);
-            SendStepReport(report);
-            return;
-        }
-        timable_here[contender] = true;
-    };
-    run.on_fault = [&](std::size_t contender, int signal, uintptr_t) {
-        StepReport report;
-        report.step = text_now * per_text + (contender == timing_step ? timing_now : contender);
+        report.step =
+            text_now_ * per_text_ + (contender == timing_step() ? timing_now_ : contender);
         report.code = kCrash;
         report.signal = signal;
         SendStepReport(report);
-    };
-    const auto fail = [&](std::size_t step, FailureKind kind, int64_t actual, int signal,
-                          const CallCheck &broke) {
-        if (step % per_text != 0) {
-            return;  // only the routine under test is judged
-        }
-        const TimedText &t = texts[step / per_text];
-        Failure f;
-        f.kind = kind;
-        f.set = "timed cases (" + t.name + ")";
-        f.input = t.input;
-        f.expected = CheckedForm(
-            subject.row.convention,
-            routines::Expected(subject.row.result, SearchOf(t.input), models[step / per_text]));
-        f.actual = actual;
-        f.broke = broke;
-        f.signal = signal;
-        if (kind == FailureKind::Crash) {
-            f.where = "while timed";
-        }
-        KeepSmallest(&outcome.failures, f);
-    };
-    run.on_report = [&](const StepReport &report) {
-        SpeedRow &row = outcome.rows[report.step / per_text];
-        const std::size_t c = report.step % per_text;
+    }
+
+    void OnReport(const StepReport &report) {
+        SpeedRow &row = outcome_->rows[report.step / per_text_];
+        const std::size_t c = report.step % per_text_;
         if (report.code == kResult) {
             row.right[c] = report.values[0] == 1;
             if (!row.right[c]) {
-                fail(report.step, FailureKind::WrongResult, report.values[1], 0, {});
+                Fail(report.step, FailureKind::WrongResult, report.values[1], 0, {});
             }
         } else if (report.code == kCycles) {
             row.cycles[c] = static_cast<uint32_t>(report.values[0]);
@@ -448,33 +375,179 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         } else if (report.code == kBrokenCallReport) {
             row.right[c] = false;
             row.broke[c] = true;
-            fail(report.step, FailureKind::BrokenCall, report.values[1], 0, CallCheckOf(report));
+            Fail(report.step, FailureKind::BrokenCall, report.values[1], 0, CallCheckOf(report));
         } else {
             row.right[c] = false;
-            fail(report.step, FailureKind::Crash, 0, report.signal, {});
+            Fail(report.step, FailureKind::Crash, 0, report.signal, {});
         }
-    };
-    run.on_lost = [&](std::size_t contender, LostHow how, int signal) {
-        if (contender == timing_step) {
+    }
+
+    void OnLost(std::size_t contender, LostHow how, int signal) {
+        if (contender == timing_step()) {
             return;  // which contender was being timed is not known: the text's rows stay untimed
         }
-        const std::size_t step = text_now * per_text + contender;
         if (how == LostHow::TimedOut) {
             // Right on this text (its result came first) or not yet known: slow, not wrong.
-            outcome.rows[text_now].slow[contender] = true;
+            outcome_->rows[text_now_].slow[contender] = true;
             return;
         }
-        outcome.rows[text_now].right[contender] = false;
-        fail(step, FailureKind::Crash, 0, signal, {});
+        outcome_->rows[text_now_].right[contender] = false;
+        Fail(text_now_ * per_text_ + contender, FailureKind::Crash, 0, signal, {});
+    }
+
+  private:
+    std::size_t timing_step() const { return per_text_; }
+
+    // The timing step of text t: every contender checked by this child and fit to be timed, or
+    // found so by earlier children (the checker's rows).
+    void TimeAll(std::size_t t) {
+        TimeInRounds(
+            contenders_, laid_, outcome_->repeats, TextTimeout(outcome_->rows[t].bytes) / 2,
+            [&](std::size_t c) {
+                const SpeedRow &row = outcome_->rows[t];
+                const bool timable = timable_here_[c] || (row.right[c] && !row.slow[c]);
+                if (timable) {
+                    timing_now_ = c;
+                }
+                return timable;
+            },
+            t * per_text_);
+    }
+
+    // The step of one contender on text t: its result checked, and its call timed against the
+    // slow budget; it is timable when both hold.
+    void CheckAndBudget(std::size_t t, std::size_t contender) {
+        const std::size_t step = t * per_text_ + contender;
+        const Contender &c = contenders_[contender];
+        uint64_t took = 0;
+        std::optional<int64_t> result = CheckedResult(t, contender, &took);
+        if (!result) {
+            return;
+        }
+        StepReport report;
+        report.step = step;
+        report.code = kResult;
+        report.values[0] = *result == ExpectedOf(t, contender) ? 1 : 0;
+        report.values[1] = *result;
+        SendStepReport(report);
+        if (report.values[0] == 0) {
+            return;  // a wrong search is not timed
+        }
+        const uint64_t budget = SlowBudgetCycles(outcome_->rows[t].bytes);
+        if (took > budget) {
+            // One call can be over the budget because the process was preempted or the text
+            // was still cold: a routine is slow only when a second, plain call is over it too.
+            const uint64_t first_took = took;
+            Timed(&took, [&] { return routines::InvokeAs(c.convention, c.function, laid_); });
+            took = std::min(took, first_took);
+        }
+        if (took > budget) {
+            report.code = kSlow;
+            report.values[0] = static_cast<int64_t>(took);
+            SendStepReport(report);
+            return;
+        }
+        timable_here_[contender] = true;
+    }
+
+    // The answer the contender must give on text t, in the form its call gives it.
+    int64_t ExpectedOf(std::size_t t, std::size_t contender) const {
+        const Contender &c = contenders_[contender];
+        const int64_t expected = routines::Expected(c.result, laid_, models_[t]);
+        return contender == 0 ? CheckedForm(c.convention, expected) : expected;
+    }
+
+    // The contender's answer, its call timed for the slow budget: the routine under test is
+    // called checked (the trampoline's few cycles are nothing beside the budget), the peers
+    // plainly. None when the checked call broke something, which is reported.
+    std::optional<int64_t> CheckedResult(std::size_t t, std::size_t contender, uint64_t *took) {
+        const Contender &c = contenders_[contender];
+        if (contender != 0) {
+            return Timed(took, [&] { return routines::InvokeAs(c.convention, c.function, laid_); });
+        }
+        static WriteWatch watch;
+        watch.Take(laid_, PlacedRoom(TextMargin(subject_)));
+        const CheckedOutcome checked =
+            Timed(took, [&] { return CheckedCall(c.convention, c.function, laid_); });
+        const CallCheck broke = checked.broke ? checked.broke : watch.Compare();
+        if (broke) {
+            SendStepReport(BrokenCallReport(t * per_text_ + contender, ExpectedOf(t, contender),
+                                            checked.result, broke));
+            return std::nullopt;
+        }
+        return checked.result;
+    }
+
+    void Fail(std::size_t step, FailureKind kind, int64_t actual, int signal,
+              const CallCheck &broke) {
+        if (step % per_text_ != 0) {
+            return;  // only the routine under test is judged
+        }
+        const TimedText &t = texts_[step / per_text_];
+        Failure f;
+        f.kind = kind;
+        f.set = "timed cases (" + t.name + ")";
+        f.input = t.input;
+        f.expected = CheckedForm(
+            subject_.row.convention,
+            routines::Expected(subject_.row.result, SearchOf(t.input), models_[step / per_text_]));
+        f.actual = actual;
+        f.broke = broke;
+        f.signal = signal;
+        if (kind == FailureKind::Crash) {
+            f.where = "while timed";
+        }
+        KeepSmallest(&outcome_->failures, f);
+    }
+
+    const Subject &subject_;
+    const std::vector<Contender> &contenders_;
+    const std::vector<TimedText> &texts_;
+    SpeedOutcome *outcome_;
+    const std::vector<int64_t> models_;
+    TextPlacement placement_;
+    const std::size_t per_text_;
+    routines::Search laid_{};
+    std::size_t laid_text_ = SIZE_MAX;
+    std::size_t text_now_ = 0;
+    // In the child: the contenders checked by this child and fit to be timed, and the one being
+    // timed (for a fault in the timing step). The checker's rows tell those of earlier children.
+    std::vector<bool> timable_here_;
+    std::size_t timing_now_ = 0;
+};
+
+}  // namespace
+
+SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *progress) {
+    SpeedOutcome outcome;
+    const std::vector<Contender> contenders = Contenders(subject);
+    const std::vector<TimedText> texts = TimedTexts(&outcome.missing_texts);
+    outcome.repeats = options.quick ? kQuickRounds : kRounds;
+    for (const Contender &c : contenders) {
+        outcome.contenders.push_back(c.name);
+    }
+    SpeedRun speed(subject, contenders, texts, &outcome);
+    const std::size_t per_text = speed.per_text();
+    IsolatedRun run;
+    run.count = per_text + 1;
+    run.max_lost = per_text + 1;
+    run.run = [&](std::size_t contender) { speed.Call(contender); };
+    run.on_fault = [&](std::size_t contender, int signal, uintptr_t) {
+        speed.OnFault(contender, signal);
+    };
+    run.on_report = [&](const StepReport &report) { speed.OnReport(report); };
+    run.on_lost = [&](std::size_t contender, LostHow how, int signal) {
+        speed.OnLost(contender, how, signal);
     };
     const std::size_t steps = texts.size() * (per_text + 1);
     if (progress != nullptr) {
         run.on_progress = [&](std::size_t begun) {
-            progress->Show("speed", text_now * (per_text + 1) + begun, steps);
+            progress->Show("speed", speed.text_now() * (per_text + 1) + begun, steps);
         };
     }
-    for (text_now = 0; text_now < texts.size(); ++text_now) {
-        run.timeout_seconds = TextTimeout(outcome.rows[text_now].bytes);
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        speed.SetText(t);
+        run.timeout_seconds = TextTimeout(outcome.rows[t].bytes);
         RunIsolated(run);
     }
     if (progress != nullptr) {
