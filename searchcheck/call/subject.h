@@ -36,7 +36,7 @@ inline bool EndsAtNul(const Subject &subject) {
 }
 
 // The routine's answer through the checked call (what the call broke is the caller's to ask
-// for: CallAndCheck in correctness.h).
+// for: CaseCall in phases/case_call.h).
 inline int64_t CallSubject(const Subject &subject, const routines::Search &search) {
     return CheckedCall(subject.row.convention, subject.row.function, search).result;
 }
