@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Holds the tree's parts to what each may include, by reading the #include lines.
+"""Holds the tree's parts to what each may include, by reading the #include lines; and holds
+searchcheck's files outside its platform folder to naming no platform.
 
     tools/check_includes.py [ROOT]      ROOT: the source tree (default: this script's tree)
 
-Prints each include that crosses a forbidden line, as "file:line: ..." with the rule it breaks,
-and exits with 1 when there is one, else prints one line and exits with 0. Python 3, standard
-library only.
+Prints each include that crosses a forbidden line, and each platform named where none may be, as
+"file:line: ..." with the rule it breaks, and exits with 1 when there is one; else prints one line
+and exits with 0. Python 3, standard library only.
 
 A quoted include is resolved the way the build's include paths find it: next to the including
 file, else the one file of the tree whose path ends in the included path (the tree has no two
@@ -49,6 +50,14 @@ RULES = [
     ("searchcheck/platform/win32/", None, PLATFORM_HALVES[:3], HALF),
 ]
 
+# Nor does a file of searchcheck outside platform/ name a platform, in its own name or in a
+# preprocessor condition: a platform's difference lives behind a header of platform/.
+UNNAMED = ("searchcheck/", "searchcheck/platform/", "outside platform/ no file names a platform")
+PLATFORM_MACROS = re.compile(r"\b(_WIN32|_WIN64|__linux__|__unix__|__APPLE__|__MINGW\w*|__ELF__"
+                             r"|__CYGWIN__|_MSC_VER)\b")
+PLATFORM_WORDS = re.compile(r"(^|_)(win32|win64|windows|posix|linux|unix|elf|mingw)(_|[.])")
+CONDITION = re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif)\b")
+
 SOURCE_SUFFIXES = {".c", ".cc", ".cpp", ".h", ".hpp", ".S", ".inc"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -88,17 +97,29 @@ def breaks(forbidden, target, system):
     return target is not None and target.startswith(forbidden)
 
 
+def unnamed_platforms(f, lines):
+    holds, exempts, because = UNNAMED
+    if not f.startswith(holds) or f.startswith(exempts):
+        return []
+    found = []
+    if PLATFORM_WORDS.search(Path(f).name.lower()):
+        found.append(f"{f}: its name names a platform: {because}")
+    for number, line in enumerate(lines, 1):
+        if CONDITION.match(line) and PLATFORM_MACROS.search(line):
+            found.append(f"{f}:{number}: a condition names a platform: {because}")
+    return found
+
+
 def check(root):
     files = list(sources(root))
     resolve = resolver(root, files)
     crossings = []
     for f in files:
-        rules = [r for r in RULES if f.startswith(r[0]) and not (r[1] and f.startswith(r[1]))]
-        if not rules:
-            continue
         lines = (root / f).read_text(encoding="utf-8", errors="replace").splitlines()
+        crossings += unnamed_platforms(f, lines)
+        rules = [r for r in RULES if f.startswith(r[0]) and not (r[1] and f.startswith(r[1]))]
         for number, line in enumerate(lines, 1):
-            match = INCLUDE.match(line)
+            match = INCLUDE.match(line) if rules else None
             if not match:
                 continue
             quoted, included = match.group(1) == '"', match.group(2)
@@ -117,7 +138,7 @@ def main(argv):
     for c in crossings:
         print(c)
     if crossings:
-        print(f"check_includes: {len(crossings)} include(s) cross a forbidden line")
+        print(f"check_includes: {len(crossings)} line(s) crossed")
         return 1
     print(f"check_includes: {len(files)} files, every include within its part's rules")
     return 0

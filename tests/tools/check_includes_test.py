@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The include check (tools/check_includes.py) on trees made in a temporary directory: a small
-tree of the parts that keeps every rule passes; each planted crossing of the table below fails,
-naming the file, the line and the rule; the includes that the rules allow stay allowed; and a copy
+tree of the parts that keeps every rule passes; each planted crossing of the table below (an
+include, or a platform named outside searchcheck's platform folder) fails, naming the file, the
+line and the rule, and nothing else; the includes that the rules allow stay allowed; and a copy
 of the real tree's sources passes, then fails once one crossing is planted in it.
 
     check_includes_test.py SOURCE_DIR
@@ -25,8 +26,10 @@ CLEAN_TREE = {
     "searchcheck/main.cpp": '#include "phases/phase.h"\n#include "platform/service.h"\n'
                             "#include <cstdio>\n#include <csignal>\n",
     "searchcheck/phases/phase.h": '#include "call/call.h"\n#include "table.h"\n',
-    "searchcheck/call/call.h": '#include "platform/service.h"\n#include <cpuid.h>\n',
-    "searchcheck/platform/service.h": "#include <cstddef>\n",
+    "searchcheck/call/call.h": '#include "platform/service.h"\n#include <cpuid.h>\n'
+                               "#if defined(__x86_64__)\n#endif\n",
+    "searchcheck/call/checked_call_ms_x64.S": "#include \"platform/service.h\"\n",
+    "searchcheck/platform/service.h": "#include <cstddef>\n#ifdef _WIN32\n#endif\n",
     "searchcheck/platform/posix/service.cpp": '#include "platform/service.h"\n'
                                               "#include <sys/mman.h>\n#include <unistd.h>\n",
     "searchcheck/platform/linux/watch.cpp": "#include <linux/perf_event.h>\n",
@@ -50,6 +53,10 @@ CROSSINGS = [
     ("searchcheck/main.cpp", "#include <windows.h>", "an operating system's own headers"),
     ("searchcheck/phases/reach.cpp", "#include <sys/mman.h>", "an operating system's own headers"),
     ("searchcheck/report.cpp", "#  include <unistd.h>", "an operating system's own headers"),
+    ("searchcheck/phases/reach.cpp", "#ifdef _WIN32", "no file names a platform"),
+    ("searchcheck/report.h", "#  if defined(__linux__) || defined(__MINGW32__)",
+     "no file names a platform"),
+    ("searchcheck/call/call_win32.cpp", "// a call", "no file names a platform"),
     ("searchcheck/platform/posix/other.cpp", '#include "platform/win32/service.cpp"',
      "knows nothing of the other's"),
     ("searchcheck/platform/win32/other.cpp", '#include "platform/linux/watch.cpp"',
@@ -95,10 +102,10 @@ with tempfile.TemporaryDirectory() as work:
         planted.write_text(before + "\n" + line + "\n")
         planted_line = before.count("\n") + 2
         status, output = run_check(tree)
-        expect(status == 1 and f"{name}:{planted_line}: includes " in output and rule in output,
-               f"planted '{line}' in {name}: not refused for '{rule}'", output)
-        expect(output.count(": includes ") == 1,
-               f"planted '{line}' in {name}: more than that one crossing named", output)
+        named = [n for n in output.splitlines() if not n.startswith("check_includes:")]
+        where = f"{name}:" if line.startswith("//") else f"{name}:{planted_line}: "
+        expect(status == 1 and len(named) == 1 and named[0].startswith(where) and rule in named[0],
+               f"planted '{line}' in {name}: not refused alone for '{rule}'", output)
 
     # The real tree's sources, copied: they keep the rules, until one crossing is planted.
     real = work / "real"
@@ -119,5 +126,5 @@ with tempfile.TemporaryDirectory() as work:
 
 for f in failures:
     print("FAIL:", f)
-print(f"check_includes_test: {len(failures)} failed of {len(CROSSINGS) * 2 + 3} checks")
+print(f"check_includes_test: {len(failures)} failed of {len(CROSSINGS) + 3} checks")
 sys.exit(1 if failures else 0)
