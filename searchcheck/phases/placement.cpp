@@ -7,13 +7,13 @@ namespace {
 
 constexpr std::size_t kAlignmentSpan = 64;
 
+}  // namespace
+
 void FillWith(char *to, std::size_t count, const std::string &unit) {
     for (std::size_t i = 0; i < count; ++i) {
         to[i] = unit.empty() ? 'x' : unit[i % unit.size()];
     }
 }
-
-}  // namespace
 
 TextPlacement::TextPlacement(std::size_t margin, bool nul_ended)
     : margin_(margin), nul_ended_(nul_ended) {}

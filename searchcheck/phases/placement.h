@@ -13,6 +13,10 @@
 #include "phases/case_sets.h"
 #include "search.h"
 
+// Fills count bytes at to with copies of unit ('x' for an empty unit): the bytes laid around a
+// text, here and in the read-reach phase's guarded areas.
+void FillWith(char *to, std::size_t count, const std::string &unit);
+
 class TextPlacement {
   public:
     // margin: readable bytes before and after each text (at least the declared read bounds).

@@ -154,12 +154,6 @@ std::size_t Allowed(const Subject &subject, Bound bound, const TextCase &input) 
     }
 }
 
-void FillWith(char *to, std::size_t count, const std::string &unit) {
-    for (std::size_t i = 0; i < count; ++i) {
-        to[i] = unit.empty() ? 'x' : unit[i % unit.size()];
-    }
-}
-
 // The child's side of the guard probes: two guarded areas, the texts laid per probe.
 class GuardLayout {
   public:
