@@ -615,6 +615,18 @@ class ProbeRun {
     uintptr_t origin_[kBounds] = {};  // from the kOrigin report before each kExact
 };
 
+// The code at an instruction address by name: the routine itself with the offset into it, where
+// its extent is exact (up to a bound, other code of the library may lie after the routine), else
+// what the loaded libraries say of it.
+std::string ReadOrigin(const Subject &subject, uintptr_t code) {
+    const auto own = reinterpret_cast<uintptr_t>(subject.row.function);
+    if (subject.code_size && !subject.code_size->at_most && code >= own &&
+        code - own < subject.code_size->bytes) {
+        return subject.symbol + " itself, at offset " + std::to_string(code - own);
+    }
+    return LibraryCodeAt(code);
+}
+
 // After the run: the code that made each bound's first read beyond it named, and an exact reach
 // of 0 where the watchpoints ran and saw no read.
 void NameOriginsAndSettle(const Subject &subject, ReachOutcome *outcome) {

@@ -1,7 +1,7 @@
-// ReadOrigin with dladdr1. A symbol whose size covers the address names it; the C library's string
-// functions, whose variant for this processor (chosen by an IFUNC resolver) is a local symbol that
-// dladdr cannot name, are found by the addresses the loader resolves their names to in that
-// library.
+// LibraryCodeAt with dladdr1. A symbol whose size covers the address names it; the C library's
+// string functions, whose variant for this processor (chosen by an IFUNC resolver) is a local
+// symbol that dladdr cannot name, are found by the addresses the loader resolves their names to in
+// that library.
 #include <dlfcn.h>
 #include <link.h>
 
@@ -61,13 +61,7 @@ std::string StringFunctionAt(uintptr_t address, const char *file, const void *fi
 
 }  // namespace
 
-std::string ReadOrigin(const Subject &subject, uintptr_t code) {
-    const auto own = reinterpret_cast<uintptr_t>(subject.row.function);
-    // Only an exact extent: up to a bound, other code of the library may lie after the routine.
-    if (subject.code_size && !subject.code_size->at_most && code >= own &&
-        code - own < subject.code_size->bytes) {
-        return subject.symbol + " itself, at offset " + std::to_string(code - own);
-    }
+std::string LibraryCodeAt(uintptr_t code) {
     Dl_info info{};
     void *entry = nullptr;
     if (dladdr1(reinterpret_cast<void *>(code), &info, &entry, RTLD_DL_SYMENT) == 0) {

@@ -1,18 +1,11 @@
-// ReadOrigin from the loaded modules: the routine under test by its address and code size, else
-// the module that holds the code and the offset into it.
+// LibraryCodeAt from the loaded modules: the module that holds the code and the offset into it.
 #include <windows.h>
 
 #include <cstdio>
 
 #include "platform/read_origin.h"
 
-std::string ReadOrigin(const Subject &subject, uintptr_t code) {
-    const auto own = reinterpret_cast<uintptr_t>(subject.row.function);
-    // Only an exact extent: up to a bound, other code of the library may lie after the routine.
-    if (subject.code_size && !subject.code_size->at_most && code >= own &&
-        code - own < subject.code_size->bytes) {
-        return subject.symbol + " itself, at offset " + std::to_string(code - own);
-    }
+std::string LibraryCodeAt(uintptr_t code) {
     HMODULE module = nullptr;
     if (GetModuleHandleExW(
             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
