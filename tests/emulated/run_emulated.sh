@@ -40,7 +40,9 @@ launcher=()
 [[ -n "$(command -v setsid)" ]] && launcher=(setsid --wait)
 # qemu-user writes a core file of a program that dies of a signal into the working directory.
 ulimit -c 0
-(cd "$work" && exec "${launcher[@]}" "${command[@]}" <"$work/stdin" >"$work/stdout" 2>"$work/stderr")
+# (The group's standard error takes bash's own note of a death by a signal: it is told below.)
+{ (cd "$work" && exec "${launcher[@]}" "${command[@]}" <"$work/stdin" >"$work/stdout" \
+    2>"$work/stderr"); } 2>/dev/null
 status=$?
 
 failures=()
