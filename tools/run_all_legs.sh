@@ -244,7 +244,7 @@ run_leg() {
         total_failed=$((total_failed + 1))
         return 0
     fi
-    local rerun_note=""
+    local rerun_note=""  # a note at the end of the leg's summary line
     if [[ $test_status -ne 0 || $leg_failed -ne 0 ]]; then
         sed -n '/The following tests FAILED/,$p' "$dir/test.log"
         grep -E '\*\*\*(Failed|Timeout|Exception)|Not Run' "$dir/test.log" | head -n 40 || true
@@ -256,8 +256,10 @@ run_leg() {
         if [[ $leg == qemu ]]; then
             local died
             died="$(sigill_names "$dir/test.log" | paste -sd' ' -)"
-            [[ -z $died ]] ||
+            if [[ -n $died ]]; then
                 echo "leg $leg: SIGILL, an instruction the emulated processor lacks, in: $died"
+                rerun_note=" (SIGILL in: $died)"
+            fi
         fi
     fi
     [[ $leg == mingw* ]] && stop_wine "$dir"
