@@ -2,27 +2,34 @@
 # Builds and tests every leg of the tree, one after the other, and ends on one line
 # "N passed, N failed" that adds up the tests of all legs.
 #
-#   tools/run_all_legs.sh [LEG...]        legs: gcc clang i386 asan mingw mingw64 (default: all)
+#   tools/run_all_legs.sh [LEG...]   legs: gcc clang i386 qemu asan mingw mingw64 (default: all)
 #
 #   gcc      Linux x86-64, GCC             clang    Linux x86-64, Clang, with the fuzz targets
 #   i386     Linux i386, GCC -m32          asan     Linux x86-64, GCC, AddressSanitizer and UBSan
+#   qemu     the gcc and i386 legs' builds under qemu-user as processors without AVX-512, without
+#            AVX, and without SSE2 (tests/emulated/CMakeLists.txt)
 #   mingw    Windows i686, MinGW-w64 GCC, tests under 32-bit Wine
 #   mingw64  Windows x86-64, MinGW-w64 GCC, tests under 64-bit Wine
 #
-# Each leg is the CMake preset of its name (CMakePresets.json): configure, build and ctest, in
-# ${SEARCHBED_BUILD_PREFIX}LEG (default prefix: build-legs/ in the source tree), with
+# Each leg but qemu is the CMake preset of its name (CMakePresets.json): configure, build and
+# ctest, in ${SEARCHBED_BUILD_PREFIX}LEG (default prefix: build-legs/ in the source tree), with
 # $SEARCHBED_JOBS parallel jobs (default: the number of processors). Warnings are errors on every
 # leg. A leg whose toolchain is missing is skipped with one line that says what to install; with
 # CI=true it fails instead. The full log of each step stays in the leg's directory; what a failed
 # test printed is shown here too. On the Windows legs a few failed tests are run once more (see
-# rerun_under_wine).
+# rerun_under_wine). The qemu leg builds nothing of its own: it runs the programs of the gcc and
+# the i386 legs' builds (run them first; where one is missing or stale, it configures and builds
+# only the programs it runs), and names each test that died of SIGILL.
 set -euo pipefail
 
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 readonly source_dir
 readonly build_prefix="${SEARCHBED_BUILD_PREFIX:-$source_dir/build-legs/}"
 readonly jobs="${SEARCHBED_JOBS:-$(nproc)}"
-readonly all_legs=(gcc clang i386 asan mingw mingw64)
+readonly all_legs=(gcc clang i386 qemu asan mingw mingw64)
+# The builds that the qemu leg runs, and the programs of each that its tests run.
+readonly emulated_builds=(gcc i386)
+readonly emulated_programs=(unit_tests searchbed kernel_choice check_report)
 
 # --- what each leg needs ------------------------------------------------------------------------
 
@@ -53,6 +60,11 @@ missing_for_leg() {
         gcc) compiles g++ || missing+=(g++) ;;
         clang) compiles clang++ || missing+=(clang) ;;
         i386) compiles g++ -m32 || missing+=(g++-multilib) ;;
+        qemu)
+            compiles g++ || missing+=(g++)
+            compiles g++ -m32 || missing+=(g++-multilib)
+            have qemu-x86_64 && have qemu-i386 || missing+=(qemu-user)
+            ;;
         asan) compiles g++ -fsanitize=address,undefined || missing+=(g++) ;;
         mingw)
             compiles i686-w64-mingw32-g++-posix -static || missing+=(g++-mingw-w64-i686-posix)
@@ -148,6 +160,41 @@ rerun_under_wine() {
         failed_output "$dir/test-rerun.log"
     fi
 }
+# The tests of the qemu leg that failed with SIGILL (run_emulated.sh's line in their output).
+sigill_names() {
+    awk '
+        /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { name = $4; next }
+        /SIGILL: an instruction the emulated processor lacks/ && name != "" { print name; name = "" }
+    ' "$1" | sort -u
+}
+# A step of a leg, its output in the leg's directory: configure and build by the leg's preset;
+# for the qemu leg, the programs it runs built in the gcc and i386 legs' directories (each
+# configured first where it is not), then its own tests configured on them.
+run_step() {
+    local leg="$1" dir="$2" step="$3"
+    if [[ $leg != qemu ]]; then
+        if [[ $step == configure ]]; then
+            (cd "$source_dir" && cmake --preset "$leg" -B "$dir")
+        else
+            cmake --build "$dir" -j "$jobs"
+        fi
+        return
+    fi
+    local build
+    if [[ $step == build ]]; then
+        for build in "${emulated_builds[@]}"; do
+            if [[ ! -f ${build_prefix}$build/CMakeCache.txt ]]; then
+                echo "no build of the $build leg in ${build_prefix}$build: configuring it"
+                (cd "$source_dir" && cmake --preset "$build" -B "${build_prefix}$build") || return
+            fi
+            cmake --build "${build_prefix}$build" -j "$jobs" --target "${emulated_programs[@]}" ||
+                return
+        done
+    else
+        cmake -S "$source_dir/tests/emulated" -B "$dir" -G Ninja \
+            "-DSEARCHBED_X86_64_BUILD=${build_prefix}gcc" "-DSEARCHBED_I386_BUILD=${build_prefix}i386"
+    fi
+}
 run_leg() {
     local leg="$1" dir="${build_prefix}$1" missing
     missing="$(missing_for_leg "$leg")"
@@ -165,14 +212,17 @@ run_leg() {
 
     mkdir -p "$dir"
     local start=$SECONDS step
-    echo "leg $leg: cmake --preset $leg -B $dir && cmake --build $dir -j $jobs && ctest --test-dir $dir"
-    for step in configure build; do
+    local steps=(configure build)
+    if [[ $leg == qemu ]]; then
+        steps=(build configure)
+        echo "leg $leg: cmake --build ${build_prefix}{gcc,i386} --target ${emulated_programs[*]}" \
+             "&& cmake -S tests/emulated -B $dir && ctest --test-dir $dir"
+    else
+        echo "leg $leg: cmake --preset $leg -B $dir && cmake --build $dir -j $jobs && ctest --test-dir $dir"
+    fi
+    for step in "${steps[@]}"; do
         local status=0
-        if [[ $step == configure ]]; then
-            (cd "$source_dir" && cmake --preset "$leg" -B "$dir") >"$dir/$step.log" 2>&1 || status=$?
-        else
-            cmake --build "$dir" -j "$jobs" >"$dir/$step.log" 2>&1 || status=$?
-        fi
+        run_step "$leg" "$dir" "$step" >"$dir/$step.log" 2>&1 || status=$?
         if [[ $status -ne 0 ]]; then
             tail -n 40 "$dir/$step.log"
             echo "leg $leg: FAILED in $step ($((SECONDS - start)) s); log: $dir/$step.log"
@@ -194,7 +244,7 @@ run_leg() {
         total_failed=$((total_failed + 1))
         return 0
     fi
-    local rerun_note=""
+    local rerun_note=""  # a note at the end of the leg's summary line
     if [[ $test_status -ne 0 || $leg_failed -ne 0 ]]; then
         sed -n '/The following tests FAILED/,$p' "$dir/test.log"
         grep -E '\*\*\*(Failed|Timeout|Exception)|Not Run' "$dir/test.log" | head -n 40 || true
@@ -202,6 +252,14 @@ run_leg() {
         [[ $leg_failed -eq 0 ]] && leg_failed=1  # ctest failed without naming a test
         if [[ $leg == mingw* && $leg_failed -le $wine_rerun_limit ]]; then
             rerun_under_wine "$leg" "$dir"
+        fi
+        if [[ $leg == qemu ]]; then
+            local died
+            died="$(sigill_names "$dir/test.log" | paste -sd' ' -)"
+            if [[ -n $died ]]; then
+                echo "leg $leg: SIGILL, an instruction the emulated processor lacks, in: $died"
+                rerun_note=" (SIGILL in: $died)"
+            fi
         fi
     fi
     [[ $leg == mingw* ]] && stop_wine "$dir"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The test command: installs the toolchains the machine lacks, then builds and tests every leg
-# (gcc, clang, i386, asan, and mingw and mingw64 under Wine) and ends on the line
-# "N passed, N failed".
+# (gcc, clang, i386, qemu with the gcc and i386 builds under emulated processors, asan, and mingw
+# and mingw64 under Wine) and ends on the line "N passed, N failed".
 #
 #   tools/test_all.sh [LEG...]
 #

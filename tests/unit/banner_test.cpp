@@ -63,7 +63,8 @@ TEST(ProcessorBanner, IsSilentForAnyPrintFlagButOne) {
 }
 
 TEST(ShowProcessor, DescribesThisProcessor) {
-    const uint32_t level = SseLevel(ReadCpuIdentity());
+    const CpuIdentity identity = ReadCpuIdentity();
+    const uint32_t level = SseLevel(identity);
     EXPECT_GE(level, 2u) << "the routines need SSE2";
     std::string silent;
     uint32_t silent_level = 99;
@@ -74,7 +75,15 @@ TEST(ShowProcessor, DescribesThisProcessor) {
     const std::string written = CaptureStdout([] { ShowProcessor(1); });
     const std::string tail = " (SSE" + std::to_string(level) + ")\r\n";
     EXPECT_TRUE(written.ends_with(tail)) << written;
-    EXPECT_FALSE(written.starts_with(' ')) << written;
+    // A processor without a brand string (QEMU's Pentium III, or one without the brand leaves)
+    // shows the level alone, from its leading space; any other shows its brand first.
+    const std::string brand(identity.brand,
+                            std::find(std::begin(identity.brand), std::end(identity.brand), '\0'));
+    if (brand.find_first_not_of(' ') == std::string::npos) {
+        EXPECT_EQ(written, tail);
+    } else {
+        EXPECT_FALSE(written.starts_with(' ')) << written;
+    }
     EXPECT_EQ(written.find('\0'), std::string::npos);
 }
 
