@@ -21,25 +21,13 @@ if(NOT SEARCHBED_PACKAGE_TESTS)
 endif()
 
 set(package_work ${CMAKE_BINARY_DIR}/package)
+# consume.cmake's variables, less PREFIX, serve here too.
 set(package_arguments
     -DWORK_DIR=${package_work}
-    -DBUILD_DIR=${CMAKE_BINARY_DIR}
-    -DVERSION=${PROJECT_VERSION}
     -DVERSION_MAJOR=${PROJECT_VERSION_MAJOR}
-    -DSYSTEM=${CMAKE_SYSTEM_NAME}
-    -DINCLUDEDIR=${CMAKE_INSTALL_INCLUDEDIR}
-    -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
-    -DBINDIR=${CMAKE_INSTALL_BINDIR}
-    -DMANDIR=${CMAKE_INSTALL_MANDIR}
-    "-DMAN_SUFFIX=${SEARCHBED_MAN_SUFFIX}"
-    -DBUILD_CONFIG=$<CONFIG>
-    "-DSHARED_FILE=$<TARGET_FILE_NAME:searchlib_shared>"
-    "-DSHARED_LINKER_FILE=$<TARGET_LINKER_FILE_NAME:searchlib_shared>"
-    "-DLOADED_NAME=${loaded_name}"
-    "-DSTATIC_FILE=$<TARGET_FILE_NAME:searchlib>"
-    "-DEMULATOR=${consumer_emulator}"
     "-DCPACK=${CMAKE_CPACK_COMMAND}"
-    "-DCI=$ENV{CI}")
+    "-DCI=$ENV{CI}"
+    ${consumer_common_arguments})
 set(package_script ${CMAKE_CURRENT_LIST_DIR}/check_package.cmake)
 
 if(WIN32)
