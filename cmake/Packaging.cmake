@@ -41,6 +41,10 @@ if(WIN32)
     else()
         set(CPACK_SYSTEM_NAME windows-i686)
     endif()
+    # The zip's name and its top directory (include(CPack) leaves the source package's name in
+    # CPACK_PACKAGE_FILE_NAME).
+    set(SEARCHBED_ZIP_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+    set(CPACK_PACKAGE_FILE_NAME ${SEARCHBED_ZIP_NAME})
     include(CPack)
     return()
 endif()

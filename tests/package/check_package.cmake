@@ -243,8 +243,9 @@ elseif(STEP STREQUAL "run")
     string(JSON loaded_from GET "${report}" loaded_from)
     string(JSON passed GET "${report}" passed)
     file(REAL_PATH "${library_file}" expected_file)
-    file(TO_CMAKE_PATH "${loaded_from}" loaded_path)
-    # Wine names the file by its drive letter: Z: is the root of the Linux file system.
+    # Wine names the file as Windows does, by its drive letter: Z: is the root of the Linux file
+    # system.
+    string(REPLACE "\\" "/" loaded_path "${loaded_from}")
     string(REGEX REPLACE "^[Zz]:" "" loaded_path "${loaded_path}")
     file(REAL_PATH "${loaded_path}" loaded_file)
     if(NOT loaded_file STREQUAL expected_file)
