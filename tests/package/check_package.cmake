@@ -68,6 +68,14 @@ set(development_files
     "${MANDIR}/man3/searchlib.3${MAN_SUFFIX}")
 
 if(STEP STREQUAL "deb")
+    if(NOT DPKG_DEB)
+        set(missing "dpkg-deb or dpkg-shlibdeps is not installed (Debian: dpkg-dev)")
+        if(CI)
+            message(FATAL_ERROR "${missing}")
+        endif()
+        message(STATUS "${missing}: no package is made")
+        return()
+    endif()
     file(REMOVE_RECURSE "${WORK_DIR}")
     file(MAKE_DIRECTORY "${WORK_DIR}")
     run_or_fail("cpack -G DEB" "${CPACK}" -G DEB --config "${BUILD_DIR}/CPackConfig.cmake"

@@ -37,9 +37,21 @@ if(WIN32)
 else()
     set(package_step deb)
     set(package_prefix ${package_work}/root/usr)
-    find_program(SEARCHBED_DPKG_DEB_PROGRAM dpkg-deb REQUIRED)
+    find_program(SEARCHBED_DPKG_DEB_PROGRAM dpkg-deb)
+    find_program(SEARCHBED_DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
     find_program(SEARCHBED_LINTIAN_PROGRAM lintian)
-    mark_as_advanced(SEARCHBED_DPKG_DEB_PROGRAM SEARCHBED_LINTIAN_PROGRAM)
+    mark_as_advanced(SEARCHBED_DPKG_DEB_PROGRAM SEARCHBED_DPKG_SHLIBDEPS_PROGRAM
+                     SEARCHBED_LINTIAN_PROGRAM)
+    # Without Debian's tools (another distribution) no package is made: one test says so, and
+    # fails under CI=true.
+    if(NOT SEARCHBED_DPKG_DEB_PROGRAM OR NOT SEARCHBED_DPKG_SHLIBDEPS_PROGRAM)
+        add_test(NAME package_deb
+                 COMMAND ${CMAKE_COMMAND} -DSTEP=deb -DDPKG_DEB= ${package_arguments}
+                         -P ${CMAKE_CURRENT_LIST_DIR}/check_package.cmake)
+        set_tests_properties(package_deb PROPERTIES SKIP_REGULAR_EXPRESSION
+                             "dpkg-deb or dpkg-shlibdeps is not installed")
+        return()
+    endif()
     set(lintian_program "${SEARCHBED_LINTIAN_PROGRAM}")
     if(NOT SEARCHBED_LINTIAN_PROGRAM)
         set(lintian_program "")
