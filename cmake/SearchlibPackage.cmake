@@ -8,7 +8,10 @@
 #                                       shared library), searchlib::searchlib_static, and the version
 #   lib/pkgconfig/searchlib.pc          the shared library; searchlib-static.pc the static one
 #
-# into P, and nothing else: the programs and tests of the tree are the test bed, not the package.
+# into P, with searchcheck and the manual pages (cmake/SearchcheckInstall.cmake), and nothing
+# else: the other programs and the tests of the tree are the test bed, not the package.
+# Each file belongs to the component of the Debian package that holds it (cmake/Packaging.cmake):
+# runtime (the shared library and its soname link; the DLL) or development (everything else).
 # Included by searchlib/CMakeLists.txt, after the two library targets.
 
 include(CMakePackageConfigHelpers)
@@ -18,24 +21,26 @@ set(SEARCHLIB_PKGCONFIG_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(TARGETS searchlib searchlib_shared
         EXPORT searchlibTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+                NAMELINK_COMPONENT development
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(FILES ${PROJECT_SOURCE_DIR}/searchlib/searchlib.h
               ${SEARCHLIB_GENERATED_INCLUDE_DIR}/searchlib_version.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 # The targets need nothing from elsewhere, so the exported targets file is the whole package
 # configuration.
 install(EXPORT searchlibTargets
         NAMESPACE searchlib::
         FILE searchlibConfig.cmake
-        DESTINATION ${SEARCHLIB_CMAKE_INSTALL_DIR})
+        DESTINATION ${SEARCHLIB_CMAKE_INSTALL_DIR}
+        COMPONENT development)
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/searchlibConfigVersion.cmake
                                  VERSION ${PROJECT_VERSION}
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/searchlibConfigVersion.cmake
-        DESTINATION ${SEARCHLIB_CMAKE_INSTALL_DIR})
+        DESTINATION ${SEARCHLIB_CMAKE_INSTALL_DIR} COMPONENT development)
 
 # The pkg-config files find the prefix from their own place (${pcfiledir}), so the package can be
 # installed to any prefix, at install time too, and moved.
@@ -61,4 +66,4 @@ set(SEARCHLIB_PC_LIBS
 configure_file(${CMAKE_CURRENT_LIST_DIR}/searchlib.pc.in
                ${CMAKE_CURRENT_BINARY_DIR}/searchlib-static.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/searchlib.pc ${CMAKE_CURRENT_BINARY_DIR}/searchlib-static.pc
-        DESTINATION ${SEARCHLIB_PKGCONFIG_INSTALL_DIR})
+        DESTINATION ${SEARCHLIB_PKGCONFIG_INSTALL_DIR} COMPONENT development)

@@ -13,8 +13,9 @@
 #
 # The other variables (see tests/consumer/CMakeLists.txt): PREFIX, WORK_DIR, BUILD_DIR,
 # BUILD_CONFIG, VERSION, PROJECT_DIR, SOURCES_DIR, SYSTEM, INCLUDEDIR, LIBDIR, BINDIR,
-# SHARED_FILE, SHARED_LINKER_FILE, LOADED_NAME (the soname, or the DLL's name), STATIC_FILE,
-# GENERATOR, MAKE_PROGRAM, FIND_ROOT_PATH, OBJDUMP, PKG_CONFIG.
+# MANDIR, MAN_SUFFIX (.gz where the pages are installed compressed), SHARED_FILE,
+# SHARED_LINKER_FILE, LOADED_NAME (the soname, or the DLL's name), STATIC_FILE, GENERATOR,
+# MAKE_PROGRAM, FIND_ROOT_PATH, OBJDUMP, PKG_CONFIG.
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 if(emulator AND NOT DEFINED ENV{WINEDEBUG})
@@ -76,7 +77,10 @@ if(STEP STREQUAL "install")
         "${LIBDIR}/cmake/searchlib/searchlibConfig.cmake"
         "${LIBDIR}/cmake/searchlib/searchlibConfigVersion.cmake"
         "${LIBDIR}/pkgconfig/searchlib.pc"
-        "${LIBDIR}/pkgconfig/searchlib-static.pc")
+        "${LIBDIR}/pkgconfig/searchlib-static.pc"
+        "${BINDIR}/searchcheck${exe_suffix}"
+        "${MANDIR}/man1/searchcheck.1${MAN_SUFFIX}"
+        "${MANDIR}/man3/searchlib.3${MAN_SUFFIX}")
     foreach(file IN ITEMS "${SHARED_FILE}" "${LOADED_NAME}")
         file(RELATIVE_PATH shared_file "${PREFIX}" "${shared_dir}/${file}")
         list(APPEND expected "${shared_file}")
