@@ -14,6 +14,8 @@
 #                                   turn and cut at their first 64 KiB searched every call, the
 #                                   hard cases, the head-to-head workloads; three repetitions:
 #                                   a few minutes; build-compare/quick.csv
+#   compare/run.sh --head-to-head   the head-to-head workloads alone (compare/head_to_head.h), as
+#                                   --quick runs them; build-compare/head-to-head.csv
 #   compare/run.sh ARGUMENTS...     passed on to both passes of the benchmark, e.g.
 #                                   --benchmark_filter=searchbed; build-compare/partial.csv
 #   compare/run.sh --update-committed-plots [...]
@@ -57,8 +59,8 @@ for arg in "$@"; do
     esac
 done
 mode=full
-if [[ "${args[0]:-}" == --quick ]]; then
-    mode=quick
+if [[ "${args[0]:-}" == --quick || "${args[0]:-}" == --head-to-head ]]; then
+    mode=${args[0]#--}
     args=("${args[@]:1}")
 elif [[ ${#args[@]} -gt 0 ]]; then
     mode=partial
@@ -100,6 +102,11 @@ if [[ $mode == quick ]]; then
     # both must match, which Google Benchmark's one filter cannot say: the quick run's SSE2 pass
     # takes its 64 KiB texts by a filter of its own.
     sse2_filter="^(searchbed|real/[^/]+/64KiB(-repeated)?|$head_to_head)/.*/$sse2_contestants\$"
+elif [[ $mode == head-to-head ]]; then
+    repetitions=3
+    min_time=0.01
+    filter="^($head_to_head)/"
+    sse2_filter="^($head_to_head)/.*/$sse2_contestants\$"
 fi
 
 case $mode in
@@ -111,6 +118,7 @@ case $mode in
         default_out="$root/compare/results/$(date +%Y-%m-%d)-$slug.csv"
         ;;
     quick) default_out="$build/quick.csv" ;;
+    head-to-head) default_out="$build/head-to-head.csv" ;;
     partial) default_out="$build/partial.csv" ;;
 esac
 out=${SEARCHBED_BENCH_OUT:-$default_out}
