@@ -33,6 +33,7 @@
 #include "contestants.h"
 #include "counting.h"
 #include "cpu.h"
+#include "head_to_head.h"
 #include "libc_variants.h"
 #include "model.h"
 #include "peer_contestants.h"
@@ -47,6 +48,15 @@ using routines::kNoMatch;
 using routines::Search;
 
 int wrongAnswers = 0;
+
+bool Counts(Mode mode) {
+    return mode != Mode::First;
+}
+
+// Where a count of the mode searches again after a match.
+Restart RestartOf(Mode mode) {
+    return mode == Mode::CountOverlapping ? Restart::AfterStart : Restart::AfterEnd;
+}
 
 // The model's answers on one search: the first match, and every match for a count. Computed once
 // per search; a 40 MB text takes the model a good part of a second.
@@ -63,8 +73,8 @@ const ModelAnswers &Answers(const Search &search, Mode mode) {
     auto found = known.find(key);
     if (found == known.end()) {
         ModelAnswers answers{routines::ModelFind(search), {}};
-        if (mode == Mode::Count) {
-            answers.all = ModelMatches(search);
+        if (Counts(mode)) {
+            answers.all = ModelMatches(search, RestartOf(mode));
         }
         found = known.emplace(key, std::move(answers)).first;
     }
@@ -81,6 +91,10 @@ const LaidSearch &SearchFor(const Contestant &contestant, const LaidWorkload &la
 
 int64_t CountWork(const Contestant &contestant, const Search &search) {
     return CountMatches(contestant, search);
+}
+
+int64_t CountOverlappingWork(const Contestant &contestant, const Search &search) {
+    return CountMatches(contestant, search, nullptr, Restart::AfterStart);
 }
 
 std::string Joined(const std::vector<int64_t> &values) {
@@ -132,9 +146,10 @@ Verdict Check(const Contestant &contestant, const Workload &workload, const Sear
         expected = std::to_string(want);
         got = std::to_string(result);
     } else {
-        const std::vector<int64_t> want = ContractCount(contestant, search, model.all);
+        const Restart restart = RestartOf(workload.mode);
+        const std::vector<int64_t> want = ContractCount(contestant, search, model.all, restart);
         std::vector<int64_t> found;
-        if (CountMatchesBefore(contestant, search, &found, deadline) == kGaveUp) {
+        if (CountMatchesBefore(contestant, search, &found, deadline, restart) == kGaveUp) {
             return {Verdict::TooSlow, "skipped: counting takes over " +
                                           std::to_string(kLongestCheckedCount.count()) + " s (" +
                                           std::to_string(found.size()) + " of " +
@@ -207,7 +222,7 @@ void RunContestant(benchmark::State &state, const Contestant &contestant, std::s
             return;
         }
         const ModelAnswers &model = Answers(search, workload.mode);
-        const std::size_t span = workload.mode == Mode::Count || model.first == kNoMatch
+        const std::size_t span = Counts(workload.mode) || model.first == kNoMatch
                                      ? search.length
                                      : static_cast<std::size_t>(model.first) + search.patternLength;
         const Search timed = IsLoadFloor(contestant)
@@ -243,9 +258,11 @@ void RunContestant(benchmark::State &state, const Contestant &contestant, std::s
         span += static_cast<double>(window.span) / static_cast<double>(windows.size());
         matches += static_cast<double>(window.matches) / static_cast<double>(windows.size());
     }
-    const bool counts = workload.mode == Mode::Count && !IsLoadFloor(contestant);
-    const uint64_t cycles =
-        TimedLoop(state, counts ? &CountWork : contestant.call, contestant, searches);
+    TimedWork work = contestant.call;
+    if (Counts(workload.mode) && !IsLoadFloor(contestant)) {
+        work = workload.mode == Mode::CountOverlapping ? &CountOverlappingWork : &CountWork;
+    }
+    const uint64_t cycles = TimedLoop(state, work, contestant, searches);
     const auto calls = static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(static_cast<double>(state.iterations()) * span));
     state.counters["cycles_per_call"] = static_cast<double>(cycles) / calls;
@@ -253,7 +270,7 @@ void RunContestant(benchmark::State &state, const Contestant &contestant, std::s
     state.counters["span_bytes"] = span;
     state.counters["text_bytes"] = static_cast<double>(windows.front().given.length);
     state.counters["windows"] = static_cast<double>(windows.size());
-    if (workload.mode == Mode::Count) {
+    if (Counts(workload.mode)) {
         state.counters["matches"] = matches;
     }
 }
@@ -268,6 +285,9 @@ void RegisterAll() {
     const std::vector<Workload> &workloads = Workloads();
     for (std::size_t w = 0; w < workloads.size(); ++w) {
         for (const Contestant &contestant : Contestants()) {
+            if (workloads[w].headToHead && !InHeadToHead(contestant)) {
+                continue;
+            }
             const std::string name = workloads[w].name + "/" + std::string(contestant.name);
             benchmark::RegisterBenchmark(
                 name.c_str(),

@@ -11,14 +11,15 @@ routines::Search Rest(const routines::Search &search, std::size_t from) {
 }
 
 // Where the next search starts after a match at offset `at` of the whole text.
-std::size_t After(const routines::Search &search, int64_t at) {
-    return static_cast<std::size_t>(at) + std::max<std::size_t>(search.patternLength, 1);
+std::size_t After(const routines::Search &search, int64_t at, Restart restart) {
+    const std::size_t step = restart == Restart::AfterStart ? 1 : search.patternLength;
+    return static_cast<std::size_t>(at) + std::max<std::size_t>(step, 1);
 }
 
 // The count, asking `stop` before every call whether to give up.
 template <typename Stop>
 int64_t Count(const Contestant &contestant, const routines::Search &search,
-              std::vector<int64_t> *found, Stop stop) {
+              std::vector<int64_t> *found, Restart restart, Stop stop) {
     int64_t count = 0;
     for (std::size_t from = 0; from <= search.length;) {
         if (stop()) {
@@ -34,7 +35,7 @@ int64_t Count(const Contestant &contestant, const routines::Search &search,
             found->push_back(at);
         }
         ++count;
-        from = After(search, at);
+        from = After(search, at, restart);
     }
     return count;
 }
@@ -42,19 +43,19 @@ int64_t Count(const Contestant &contestant, const routines::Search &search,
 }  // namespace
 
 int64_t CountMatches(const Contestant &contestant, const routines::Search &search,
-                     std::vector<int64_t> *found) {
-    return Count(contestant, search, found, [] { return false; });
+                     std::vector<int64_t> *found, Restart restart) {
+    return Count(contestant, search, found, restart, [] { return false; });
 }
 
 int64_t CountMatchesBefore(const Contestant &contestant, const routines::Search &search,
                            std::vector<int64_t> *found,
-                           std::chrono::steady_clock::time_point deadline) {
-    return Count(contestant, search, found,
+                           std::chrono::steady_clock::time_point deadline, Restart restart) {
+    return Count(contestant, search, found, restart,
                  [deadline] { return std::chrono::steady_clock::now() > deadline; });
 }
 
 std::vector<int64_t> ContractCount(const Contestant &contestant, const routines::Search &search,
-                                   const std::vector<int64_t> &modelMatches) {
+                                   const std::vector<int64_t> &modelMatches, Restart restart) {
     std::vector<int64_t> offsets;
     const routines::ResultForm form = contestant.routine->result;
     std::size_t from = 0;
@@ -68,12 +69,12 @@ std::vector<int64_t> ContractCount(const Contestant &contestant, const routines:
             break;
         }
         offsets.push_back(static_cast<int64_t>(from) + offset);
-        from = After(search, offsets.back());
+        from = After(search, offsets.back(), restart);
     }
     return offsets;
 }
 
-std::vector<int64_t> ModelMatches(const routines::Search &search) {
+std::vector<int64_t> ModelMatches(const routines::Search &search, Restart restart) {
     std::vector<int64_t> matches;
     for (std::size_t from = 0; from <= search.length;) {
         const int64_t offset = routines::ModelFind(Rest(search, from));
@@ -81,7 +82,7 @@ std::vector<int64_t> ModelMatches(const routines::Search &search) {
             break;
         }
         matches.push_back(static_cast<int64_t>(from) + offset);
-        from = After(search, matches.back());
+        from = After(search, matches.back(), restart);
     }
     return matches;
 }

@@ -7,11 +7,15 @@
 
 #include "contestants.h"
 
+// Where a count searches again after a match: from the byte after its end (matches do not
+// overlap), or from the byte after its start (every overlapping match).
+enum class Restart : uint8_t { AfterEnd, AfterStart };
+
 // Counts every match of the search as a user of the contestant would: after each match it is
-// called again on the rest of the text, from the byte after the match's end (matches do not
-// overlap). The offsets found go to `found` where it is given.
+// called again on the rest of the text, from where `restart` says. The offsets found go to
+// `found` where it is given.
 int64_t CountMatches(const Contestant &contestant, const routines::Search &search,
-                     std::vector<int64_t> *found = nullptr);
+                     std::vector<int64_t> *found = nullptr, Restart restart = Restart::AfterEnd);
 
 // The same, giving up (and answering kGaveUp) once the clock passes the deadline: a routine whose
 // every call measures the whole rest of the text (InString) takes a time that grows with the
@@ -19,15 +23,15 @@ int64_t CountMatches(const Contestant &contestant, const routines::Search &searc
 inline constexpr int64_t kGaveUp = -1;
 int64_t CountMatchesBefore(const Contestant &contestant, const routines::Search &search,
                            std::vector<int64_t> *found,
-                           std::chrono::steady_clock::time_point deadline);
+                           std::chrono::steady_clock::time_point deadline, Restart restart);
 
-// The offsets the contestant's contract gives in that count, from the model's: every
-// non-overlapping match in order, each passed through the contestant's result form, which may
+// The offsets the contestant's contract gives in that count, from the model's: every match the
+// count's restart reaches, in order, each passed through the contestant's result form, which may
 // end the count early (InString answers -1 once the rest is not longer than the pattern).
 std::vector<int64_t> ContractCount(const Contestant &contestant, const routines::Search &search,
-                                   const std::vector<int64_t> &modelMatches);
+                                   const std::vector<int64_t> &modelMatches, Restart restart);
 
-// Every non-overlapping match of the model, in order.
-std::vector<int64_t> ModelMatches(const routines::Search &search);
+// Every match of the model that the count's restart reaches, in order.
+std::vector<int64_t> ModelMatches(const routines::Search &search, Restart restart);
 
 #endif

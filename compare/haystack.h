@@ -30,8 +30,8 @@ class Haystack {
     };
 
     static constexpr std::size_t kTextOffset = 7;
-    // The longest pattern the slot takes.
-    static constexpr std::size_t kPatternRoom = 128;
+    // The longest pattern the slot takes: the longest needle of the head-to-head workloads.
+    static constexpr std::size_t kPatternRoom = 4096;
 
     // A new layout of the text; the slot holds no pattern until With writes one.
     explicit Haystack(std::string_view text);

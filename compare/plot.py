@@ -1,7 +1,13 @@
 #!/usr/bin/python3
-"""Draws the comparison benchmark's plots from its compact result into compare/plots/ (PNG).
+"""Draws the comparison benchmark's plots of a compact result (PNG): into the run's build
+directory, or into compare/plots/, the committed ones, only when asked.
 
-    /usr/bin/python3 compare/plot.py [RESULT.csv]    (default: the newest in results/)
+    /usr/bin/python3 compare/plot.py [--out DIR] [RESULT.csv]   (default: the newest in results/)
+    /usr/bin/python3 compare/plot.py --update-committed-plots [RESULT.csv]
+
+--out DIR: the directory to draw into; without it, plots/ in the build directory of compare/run.sh
+($SEARCHBED_BENCH_BUILD, else build-compare/ at the tree's root). --update-committed-plots draws
+into compare/plots/, the plots compare/README.md shows, for a result that is to replace theirs.
 
 - real-texts-first, real-texts-count: cycles per byte on each whole real text, per pattern, for
   InstrQV, the C library's searches as they are and restricted to SSE2, and the load floor.
@@ -11,22 +17,22 @@
 - hard-cases: cycles per byte on the hard cases.
 - memrarepair-by-role: MemRarePair's cycles over each peer's by pattern role on the real texts
   (first match; geometric mean over the texts, whole and in windows), where the result has it.
-Needs Debian's python3-matplotlib.
+Needs Debian's python3-matplotlib; without it, says so and draws nothing (exit status 3).
 """
 
+import argparse
 import os
 import sys
 
-import matplotlib
+import results
+import summary
 
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
-from matplotlib.ticker import FuncFormatter  # noqa: E402
-
-import rare_pair_summary  # noqa: E402
-import results  # noqa: E402
-
-PLOTS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "plots")
+HERE = os.path.dirname(os.path.abspath(__file__))
+COMMITTED_PLOTS = os.path.join(HERE, "plots")
+# Set by main: where this run's plots go, and matplotlib's modules once imported.
+out_dir = None
+plt = None
+FuncFormatter = None
 MARKERS = "os^vD<>phX*P8d"
 
 
@@ -56,10 +62,10 @@ def size_label(n, _pos=None):
 
 
 def save(fig, name):
-    os.makedirs(PLOTS_DIR, exist_ok=True)
-    fig.savefig(os.path.join(PLOTS_DIR, f"{name}.png"), dpi=90, bbox_inches="tight")
+    os.makedirs(out_dir, exist_ok=True)
+    fig.savefig(os.path.join(out_dir, f"{name}.png"), dpi=90, bbox_inches="tight")
     plt.close(fig)
-    print(os.path.join(PLOTS_DIR, name) + ".png")
+    print(os.path.join(out_dir, name) + ".png")
 
 
 def plot_scaling(run, styles):
@@ -151,7 +157,9 @@ def plot_real(run, styles, mode):
     if not any(results.real_key(r.workload)[3] == mode for r in run.rows
                if results.real_key(r.workload)):
         return  # a partial run without this mode
-    fig, axes = plt.subplots(len(texts), 1, figsize=(12, 2.6 * len(texts)), sharex=True)
+    fig, axes = plt.subplots(len(texts), 1, figsize=(12, 2.6 * len(texts)), sharex=True,
+                             squeeze=False)
+    axes = axes[:, 0]
     width = 0.8 / len(shown)
     for ax, text in zip(axes, texts):
         sizes = {results.real_key(r.workload)[1] for r in run.rows
@@ -185,24 +193,26 @@ def plot_real(run, styles, mode):
 
 def plot_rare_pair(run):
     names = run.names()
-    peers = [p for p in rare_pair_summary.AS_IS if p in names]
+    peers = [p for p in summary.RARE_PAIR_AS_IS if p in names]
     if "MemRarePair" not in names or not peers:
         return
-    roles = rare_pair_summary.roles(run)
-    keys = [k for k in rare_pair_summary.real_keys(run) if k[3] == "first"]
+    roles = summary.roles(run)
+    keys = [k for k in summary.real_workloads(run) if k[3] == "first"]
+    if not keys:
+        return
     fig, ax = plt.subplots(figsize=(13, 5.6))
     width = 0.8 / len(peers)
     colours = plt.get_cmap("tab20").colors
     for j, peer in enumerate(peers):
         xs, ys = [], []
         for i, role in enumerate(roles):
-            mean = rare_pair_summary.geomean(
-                [rare_pair_summary.ratio(run, "real/" + "/".join(k), "MemRarePair", peer)
+            mean = summary.geomean(
+                [summary.ratio(run, "real/" + "/".join(k), peer, "MemRarePair")
                  for k in keys if k[2] == role])
             if mean is not None:
                 xs.append(i + (j - (len(peers) - 1) / 2) * width)
                 ys.append(mean)
-        ax.bar(xs, ys, width, label=rare_pair_summary.SHORT.get(peer, peer),
+        ax.bar(xs, ys, width, label=summary.SHORT.get(peer, peer),
                color=colours[j % len(colours)], edgecolor="black", linewidth=0.3)
     ax.axhline(1, color="black", linewidth=0.8)
     ax.set_xticks(range(len(roles)))
@@ -216,10 +226,49 @@ def plot_rare_pair(run):
     save(fig, "memrarepair-by-role")
 
 
+def destination(args, environ=os.environ):
+    """The directory the plots of this call go to."""
+    if args.update_committed_plots:
+        return COMMITTED_PLOTS
+    if args.out:
+        return args.out
+    build = environ.get("SEARCHBED_BENCH_BUILD") or os.path.join(os.path.dirname(HERE),
+                                                                  "build-compare")
+    return os.path.join(build, "plots")
+
+
+def parse(argv):
+    parser = argparse.ArgumentParser(prog="plot.py",
+                                     description="The comparison's plots of a compact result.")
+    parser.add_argument("result", nargs="?", metavar="RESULT.csv",
+                        help="default: the newest in compare/results/")
+    where = parser.add_mutually_exclusive_group()
+    where.add_argument("--out", metavar="DIR", help="draw into DIR")
+    where.add_argument("--update-committed-plots", action="store_true",
+                       help="draw into compare/plots/, the plots the README shows")
+    return parser.parse_args(argv[1:])
+
+
 def main(argv):
-    path = argv[1] if len(argv) > 1 else results.newest()
+    global out_dir, plt, FuncFormatter
+    args = parse(argv)
+    path = args.result or results.newest()
+    if not os.path.isfile(path):
+        print(f"plot.py: no result {path}", file=sys.stderr)
+        return 2
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot
+        import matplotlib.ticker
+    except ImportError:
+        print("plot.py: matplotlib is missing (Debian: python3-matplotlib): no plots drawn",
+              file=sys.stderr)
+        return 3
+    plt, FuncFormatter = matplotlib.pyplot, matplotlib.ticker.FuncFormatter
+    out_dir = destination(args)
     run = results.load(path)
-    print(f"plotting {path}")
+    print(f"plotting {path} into {out_dir}")
     styles = style(run.names())
     plot_real(run, styles, "first")
     plot_real(run, styles, "count")
@@ -235,7 +284,8 @@ def main(argv):
                  "cycles per byte of the searched span, lower is better", "hard cases",
                  "hard-cases", "%.3g")
     plot_rare_pair(run)
+    return 0
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))

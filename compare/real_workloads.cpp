@@ -18,8 +18,6 @@
 
 namespace {
 
-// What a NUL byte of a text becomes for the routines that end on a NUL.
-constexpr char kNulReplacement = '\x01';
 constexpr std::size_t kCommonestPairPatternLength = 12;
 
 // A size a text is searched at: windows of that many bytes taken in turn (text_windows.h), the
@@ -196,6 +194,16 @@ std::vector<std::pair<std::string, std::string>> RealPatternsUsed() {
         }
     }
     return used;
+}
+
+const std::string *RealTextBytes(std::string_view name) {
+    for (const RealText &text : kRealTexts) {
+        std::error_code error;
+        if (text.name == name && std::filesystem::exists(RealTextPath(text), error)) {
+            return &WholeText(text);
+        }
+    }
+    return nullptr;
 }
 
 const std::vector<std::string> &MissingRealTexts() {

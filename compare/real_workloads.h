@@ -2,6 +2,7 @@
 #define COMPARE_REAL_WORKLOADS_H
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,13 @@ void AddRealWorkloads(std::vector<Workload> &all);
 // Every pattern of the real workloads, as "<text>/<role>" and the pattern with its control bytes
 // written as \xNN, for the run's context (the commonest pair's is computed here from its text).
 std::vector<std::pair<std::string, std::string>> RealPatternsUsed();
+
+// What a NUL byte of a text becomes for the routines that end on a NUL.
+inline constexpr char kNulReplacement = '\x01';
+
+// The bytes of the real text of that name (a name of kRealTexts), read once; null where its file
+// is missing.
+const std::string *RealTextBytes(std::string_view name);
 
 // The names of the real texts whose files were missing.
 const std::vector<std::string> &MissingRealTexts();

@@ -1,15 +1,21 @@
 """The comparison benchmark's results: the compact table of medians that is committed, made from
 Google Benchmark's raw JSON of one run (compare/run.sh), and read back by summary.py and plot.py.
 
-    /usr/bin/python3 compare/results.py RESULT.csv AS-IS.json [SSE2.json]
+    /usr/bin/python3 compare/results.py RESULT.csv AS-IS.json|- [SSE2.json|-]
 
 writes the compact table RESULT.csv from the raw JSON of the run with the C library as it is and,
 where given, of the run with the C library restricted to its SSE2 code (GLIBC_TUNABLES, see
-compare/README.md). One row per pass, workload and contestant (the workload names its size):
+compare/README.md); "-" for a pass that did not run. A pass whose file is missing or empty wrote nothing (the benchmark did not
+run: a flag it does not know, --help, a filter it cannot read) and fails the run, as does a run
+whose passes matched no case; a pass that matched no case while the other did is left out, with
+a line saying so. Nothing is written then, so no earlier result can pass for this one. One row
+per pass, workload and contestant (the workload names its size):
 
     pass       as-is, or sse2 for the run restricted to the C library's SSE2 code
     workload   searchbed/<pattern> | scaling/m=<M>/<end|none>/n=<N> | hard/<case> |
-               real/<text>/<64KiB|1MiB|full>/<pattern role>/<first|count>
+               real/<text>/<64KiB|1MiB|full>/<pattern role>/<first|count> |
+               lines/<text>/<pattern role> | needles/<text>/m=<M> | counts/<case> |
+               alphabet/<case>/<needle>   (the head-to-head workloads, compare/head_to_head.h)
     contestant a row of the table of routines, or load_floor
     text_bytes, span_bytes, matches   the text's length, the searched span, the matches counted
                                        (over windows: the means per call)
@@ -73,6 +79,7 @@ class Row:
 class Run:
     context: dict
     rows: list
+    _index: dict = None
 
     def processor(self):
         return self.context.get("processor", "unknown processor")
@@ -82,10 +89,11 @@ class Run:
 
     def find(self, workload, name):
         """The row of the workload for the contestant as named in the tables."""
-        for r in self.rows:
-            if r.workload == workload and r.name == name:
-                return r
-        return None
+        if self._index is None:
+            self._index = {}
+            for r in self.rows:
+                self._index.setdefault((r.workload, r.name), r)
+        return self._index.get((workload, name))
 
     def cycles(self, workload, name, per_byte=False):
         r = self.find(workload, name)
@@ -108,10 +116,31 @@ def split_name(run_name):
     return workload, contestant
 
 
-def raw_rows(path, pass_name):
+class NoResult(Exception):
+    """A pass that wrote nothing, or a run that matched no case: the message says which."""
+
+
+def read_raw(path, pass_label):
+    """The raw JSON of one pass; NoResult where the benchmark wrote none."""
+    log = os.path.splitext(path)[0] + ".log"
+    where = f" (its console output: {log})" if os.path.exists(log) else ""
+    if not os.path.exists(path) or os.path.getsize(path) == 0:
+        raise NoResult(f"{pass_label}: the benchmark wrote no result to {path}{where}: it did not "
+                       "run, or its filter matched no case")
+    try:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+    except (OSError, ValueError) as e:
+        raise NoResult(f"{pass_label}: {path} is not a result of the benchmark ({e}){where}")
+    if not isinstance(data, dict) or "benchmarks" not in data:
+        raise NoResult(f"{pass_label}: {path} holds no benchmarks{where}")
+    return data
+
+
+def raw_rows(path, pass_name, data=None):
     """The compact rows of one raw Google Benchmark JSON file, and its context."""
-    with open(path, encoding="utf-8") as f:
-        data = json.load(f)
+    if data is None:
+        data = read_raw(path, pass_name)
     runs = {}
     errors = {}
     for e in data.get("benchmarks", []):
@@ -163,8 +192,26 @@ def variant_names(variants):
     return " ".join(f"{f}={n}" for (f, _), n in zip(pairs, names))
 
 
+def pass_rows(path, pass_name, label):
+    """The rows and context of one pass; a file with no benchmark in it (a filter that matched
+    nothing) gives none."""
+    return raw_rows(path, pass_name, read_raw(path, label))
+
+
 def write_compact(out_path, as_is_path, sse2_path=None, extra_context=None):
-    rows, context = raw_rows(as_is_path, "as-is")
+    """Writes the compact table; NoResult (and nothing written) where a pass wrote no result
+    or no pass matched a case. The header's "left_out" names a pass that matched none."""
+    rows, context = [], {}
+    if as_is_path:
+        rows, context = pass_rows(as_is_path, "as-is", "pass 1 (the C library as it is)")
+    sse2_rows, sse2_context = [], {}
+    if sse2_path:
+        sse2_rows, sse2_context = pass_rows(sse2_path, "sse2",
+                                            "pass 2 (the C library restricted to SSE2)")
+    if not rows and not sse2_rows:
+        raise NoResult("no case matched the filter in any pass given: nothing was measured")
+    if not rows:
+        context = sse2_context
     header = {
         "processor": context.get("processor", ""),
         "processor_family": context.get("processor_family", ""),
@@ -174,12 +221,15 @@ def write_compact(out_path, as_is_path, sse2_path=None, extra_context=None):
         "mhz_per_cpu": context.get("mhz_per_cpu", ""),
         "cycles": context.get("cycles", ""),
         "library_build_type": context.get("library_build_type", ""),
-        "libc_as_is": variant_names(context.get("libc_variants", "")),
+        "libc_as_is": variant_names(context.get("libc_variants", "")) if rows else "",
     }
     header.update(extra_context or {})
-    if sse2_path:
-        sse2_rows, sse2_context = raw_rows(sse2_path, "sse2")
-        rows += sse2_rows
+    left_out = [name for name, path, got in (("as-is", as_is_path, rows),
+                                             ("sse2", sse2_path, sse2_rows)) if path and not got]
+    if left_out:
+        header["left_out"] = " ".join(f"{name} (no case matched)" for name in left_out)
+    if sse2_rows:
+        rows = rows + sse2_rows
         header["glibc_tunables_sse2"] = sse2_context.get("glibc_tunables", "")
         header["libc_sse2"] = variant_names(sse2_context.get("libc_variants", ""))
     for key, value in sorted(context.items()):
@@ -188,7 +238,7 @@ def write_compact(out_path, as_is_path, sse2_path=None, extra_context=None):
     missing = context.get("missing_real_texts", "")
     if missing:
         header["missing_real_texts"] = missing
-    with open(out_path, "w", encoding="utf-8", newline="") as f:
+    with open(out_path + ".part", "w", encoding="utf-8", newline="") as f:
         for key, value in header.items():
             f.write(f"# {key}: {value}\n")
         w = csv.writer(f, lineterminator="\n")
@@ -197,6 +247,7 @@ def write_compact(out_path, as_is_path, sse2_path=None, extra_context=None):
             w.writerow([r.pass_, r.workload, r.contestant, r.text_bytes, r.span_bytes, r.matches,
                         f"{r.cycles_median:.4g}", f"{r.cycles_min:.4g}", r.repetitions, r.note,
                         r.windows])
+    os.replace(out_path + ".part", out_path)
     return header
 
 
@@ -217,6 +268,12 @@ def load(path):
                         float(rec["cycles_min"]), int(rec["repetitions"]), rec["note"],
                         int(rec.get("windows") or 1)))
     return Run(context, rows)
+
+
+def workload_family(workload):
+    """The first part of a workload's name: searchbed, real, scaling, hard, or one of the
+    head-to-head families (lines, needles, counts, alphabet)."""
+    return workload.split("/", 1)[0]
 
 
 def newest(directory=RESULTS_DIR):
@@ -250,12 +307,20 @@ def main(argv):
         if ": " in item:
             key, _, value = item.partition(": ")
             extra[key] = value
-    header = write_compact(argv[1], argv[2], argv[3] if len(argv) > 3 else None, extra)
+    # "-" stands for a pass that did not run (compare/run.sh: its filter selected no case).
+    as_is, sse2 = [None if p == "-" else p for p in (argv[2:] + [None])[:2]]
+    try:
+        header = write_compact(argv[1], as_is, sse2, extra)
+    except NoResult as e:
+        print(f"no result: {e}", file=sys.stderr)
+        return 2
     print(f"compact result: {argv[1]}")
+    if "left_out" in header:
+        print(f"left out, no case matched: {header['left_out']}")
     print(f"C library, as it is:      {header.get('libc_as_is', '')}")
     if "libc_sse2" in header:
         print(f"C library, SSE2 only:     {header['libc_sse2']}")
-        if header["libc_sse2"] == header["libc_as_is"]:
+        if header["libc_sse2"] == header["libc_as_is"] and "left_out" not in header:
             print("the SSE2 restriction changed no variant: the tunables did not take effect")
             return 1
     return 0

@@ -2,26 +2,34 @@
 """Prints the comparison benchmark's tables from its compact result, as Markdown: the real texts
 first (patterns, InstrQV's ratios to the C library's searches as they are and restricted to SSE2
 and to the load floors, then cycles per byte per text, then InstrQV's ratios to the other
-libraries' searches by pattern role), the synthetic cases after.
+libraries' searches by pattern role), the synthetic cases after, then MemRarePair beside the peers,
+and MemRarePair against the fastest peer of each head-to-head workload (compare/head_to_head.h).
 
-    /usr/bin/python3 compare/summary.py [RESULT.csv]   (default: the newest in compare/results/)
+    /usr/bin/python3 compare/summary.py [--plots DIR] [RESULT.csv]   (default: the newest in
+                                                                      compare/results/)
     /usr/bin/python3 compare/summary.py RESULT.csv RESULT.csv...
+    /usr/bin/python3 compare/summary.py --memrarepair RESULT.csv     MemRarePair's tables only
 
 Given several results (of several machines, or runs), it shows them side by side first (each
 named by its context lines: processor, family, date, the C library's strstr) and then the tables
-of the last one.
+of the last one. --plots DIR links the plots that plot.py drew of that result into DIR; without
+it the tables link no plot.
 
-Every ratio is InstrQV's median cycles over the other's, both from the same pass of one run
+Every ratio is one contestant's median cycles over another's, both from the same pass of one run
 (InstrQV runs in both passes, so the ratio to an SSE2-restricted peer uses the InstrQV of that
-pass): below 1, InstrQV is faster. Ratios over several workloads are geometric means. The real
-texts' 64 KiB and 1 MiB rows are windows taken in turn, one per call (the `windows` column of
-the result); the repeated cut (the same 64 KiB every call, which a branch predictor can learn)
-is shown only in rows of its own. A result made before the windows came searched every cut the
-same every call: its 64 KiB and 1 MiB rows are repeated cuts, and the side-by-side tables place
-them so.
+pass); each table says which, and that below 1 the first is faster. Ratios over several workloads
+are geometric means. The column "fastest" names the search (of every one the run timed on the
+row's workloads, both passes, the load floors left out) with the least geometric mean of median
+cycles over them. The real texts' 64 KiB and 1 MiB rows are windows taken in turn, one per call
+(the `windows` column of the result); the repeated cut (the same 64 KiB every call, which a branch
+predictor can learn) is shown only in rows of its own. A result made before the windows came
+searched every cut the same every call: its 64 KiB and 1 MiB rows are repeated cuts, and the
+side-by-side tables place them so.
 """
 
+import argparse
 import math
+import os
 import sys
 
 import results
@@ -39,6 +47,44 @@ OTHER_LIBRARIES = ["memchr::memmem", "memchr::memmem (prepared)", "hyperscan",
 FLOORS = ["load_floor", "load_floor_1x16", "load_floor_1x32", "load_floor_1x64"]
 
 
+# MemRarePair's tables: the peers of the pass with the C library as it is, and the floors.
+RARE_PAIR_AS_IS = ["strstr", "memmem", "string_view::find", "std::boyer_moore_horspool_searcher",
+                   "memchr::memmem", "memchr::memmem (prepared)", "hyperscan",
+                   "hyperscan (prepared)", "InstrQV", "load_floor", "load_floor_1x64"]
+# The SSE2 pass's: the C library restricted to SSE2, InstrQV and its two-load floor.
+RARE_PAIR_SSE2_PASS = ["strstr (SSE2)", "memmem (SSE2)", "string_view::find (SSE2)",
+                       "InstrQV (SSE2 pass)", "load_floor (SSE2 pass)"]
+SHORT = {"string_view::find": "sv::find", "std::boyer_moore_horspool_searcher": "std BMH",
+         "memchr::memmem": "memchr", "memchr::memmem (prepared)": "memchr (prep.)",
+         "hyperscan": "Hyperscan", "hyperscan (prepared)": "Hyperscan (prep.)",
+         "load_floor": "two-load floor", "load_floor_1x64": "64-byte floor",
+         "string_view::find (SSE2)": "sv::find (SSE2)", "InstrQV (SSE2 pass)": "InstrQV",
+         "load_floor (SSE2 pass)": "two-load floor"}
+# The roles whose patterns are rare in their texts (the floors' yardstick).
+RARE = ["rare-word", "name", "phrase", "absent-phrase"]
+# The head-to-head workloads (compare/head_to_head.h), by the first part of their names.
+HEAD_TO_HEAD = [
+    ("lines", "per-line search: each line of a real text in its own call"),
+    ("needles", "needle lengths 1 to 4096: a late first match in a whole real text"),
+    ("counts", "every overlapping match counted"),
+    ("alphabet", "hard alphabets: z runs, {q, z}, DNA, random bytes"),
+]
+# The library's searches that the head-to-head tables set against the fastest peer, in each pass,
+# where the result has them (a prepared form is one more name here).
+HEAD_TO_HEAD_OURS = {"as-is": ["MemRarePair", "MemRarePair (prepared)"],
+                     "sse2": ["MemRarePairSSE2 (SSE2 pass)"]}
+
+
+def is_search(name):
+    """Every contestant but the load floors, which compare nothing."""
+    return not name.startswith("load_floor")
+
+
+def is_ours(name):
+    """MemRarePair in any kernel or form: never its own peer."""
+    return name.startswith("MemRarePair")
+
+
 def geomean(values):
     values = [v for v in values if v]
     return math.exp(sum(math.log(v) for v in values) / len(values)) if values else None
@@ -48,12 +94,36 @@ def fmt(value, digits=2):
     return "-" if value is None else f"{value:.{digits}f}"
 
 
-def ratio(run, workload, other):
-    """InstrQV's cycles over the other's on the workload, from the pass the other ran in."""
-    sse2 = other.endswith("(SSE2)")
-    qv = run.cycles(workload, "InstrQV (SSE2 pass)" if sse2 else "InstrQV")
-    them = run.cycles(workload, other)
-    return None if qv is None or them is None or them == 0 else qv / them
+def ratio(run, workload, other, mine=None):
+    """The cycles of mine (InstrQV unless named; against an SSE2-restricted peer, InstrQV of that
+    pass) over the other's on the workload."""
+    if mine is None:
+        mine = "InstrQV (SSE2 pass)" if other.endswith("(SSE2)") else "InstrQV"
+    a = run.cycles(workload, mine)
+    b = run.cycles(workload, other)
+    return None if a is None or b is None or b == 0 else a / b
+
+
+def direction(mine, other="the column's contestant"):
+    """The line that says which way a table's ratios go."""
+    print(f"Ratios: time of {mine} over time of {other} (median cycles, both from the same pass of "
+          f"one run); below 1: {mine} is faster.")
+    print()
+
+
+def fastest(run, workloads, among=None):
+    """The search with the least geometric mean of median cycles over the workloads, of those
+    (every search of the run unless given) timed on all of them; "-" where none is."""
+    names = [n for n in (among if among is not None else run.names()) if is_search(n)]
+    best, best_mean = "-", None
+    for name in names:
+        values = [run.cycles(w, name) for w in workloads]
+        if not values or None in values:
+            continue
+        mean = geomean(values)
+        if mean is not None and (best_mean is None or mean < best_mean):
+            best, best_mean = name, mean
+    return best
 
 
 def real_workloads(run, repeated=False):
@@ -156,34 +226,32 @@ def by_part(run, title, label, values, part):
     geometric mean of InstrQV's ratios over every workload with that value."""
     print(title)
     print()
+    direction("InstrQV")
     shown = opponents(run)
-    print(f"| {label} | " + labels(shown) + " |")
-    print("|---|" + "---:|" * len(shown))
+    print(f"| {label} | " + labels(shown) + " | fastest |")
+    print("|---|" + "---:|" * len(shown) + "---|")
     for value in values:
-        cells = []
-        for other in shown:
-            ratios = [ratio(run, "real/" + "/".join(k), other)
-                      for k in real_workloads(run, repeated=True) if k[part] == value]
-            cells.append(fmt(geomean(ratios)))
-        print(f"| {value} | " + " | ".join(cells) + " |")
+        chosen = ["real/" + "/".join(k) for k in real_workloads(run, repeated=True)
+                  if k[part] == value]
+        cells = [fmt(geomean([ratio(run, w, other) for w in chosen])) for other in shown]
+        print(f"| {value} | " + " | ".join(cells) + f" | {short(fastest(run, chosen))} |")
 
 
 def headline(run):
     print("### InstrQV against each peer, per text (whole texts, or the largest cut the run has; "
           "geometric mean over the seven patterns)")
     print()
+    direction("InstrQV")
     shown = opponents(run)
-    print("| text | search | " + labels(shown) + " |")
-    print("|---|---|" + "---:|" * len(shown))
+    print("| text | search | " + labels(shown) + " | fastest |")
+    print("|---|---|" + "---:|" * len(shown) + "---|")
     for text in texts(run):
         size = largest_size(run, text)
         for mode in MODES:
-            cells = []
-            for other in shown:
-                values = [ratio(run, f"real/{text}/{size}/{role}/{mode}", other)
-                          for role in roles(run)]
-                cells.append(fmt(geomean(values)))
-            print(f"| {text} | {mode} | " + " | ".join(cells) + " |")
+            chosen = [f"real/{text}/{size}/{role}/{mode}" for role in roles(run)]
+            cells = [fmt(geomean([ratio(run, w, other) for w in chosen])) for other in shown]
+            print(f"| {text} | {mode} | " + " | ".join(cells) +
+                  f" | {short(fastest(run, chosen))} |")
     print()
     if windowed(run):
         by_part(run, "By pattern role (geometric mean over every text, size and both searches; "
@@ -236,7 +304,7 @@ def per_text(run):
     print("### Cycles per byte, whole texts (or the largest cut the run has)")
     print()
     print("Cycles per byte of the searched span (for `count`, the whole text); the matches "
-          "counted in the `count` row.")
+          "counted in the `count` row; the fastest of every search the run timed there.")
     print()
     for text in texts(run):
         size = largest_size(run, text)
@@ -244,15 +312,16 @@ def per_text(run):
         length = any_row.text_bytes if any_row else 0
         print(f"**{text}** ({length / 1e6:.1f} MB)")
         print()
-        print("| pattern | search | matches | " + labels(shown) + " |")
-        print("|---|---|---:|" + "---:|" * len(shown))
+        print("| pattern | search | matches | " + labels(shown) + " | fastest |")
+        print("|---|---|---:|" + "---:|" * len(shown) + "---|")
         for role in roles(run):
             for mode in MODES:
                 w = f"real/{text}/{size}/{role}/{mode}"
                 r = run.find(w, "InstrQV")
                 matches = r.matches if (r and mode == "count") else ""
                 cells = [fmt(run.cycles(w, o, per_byte=True), 3) for o in shown]
-                print(f"| {role} | {mode} | {matches} | " + " | ".join(cells) + " |")
+                print(f"| {role} | {mode} | {matches} | " + " | ".join(cells) +
+                      f" | {short(fastest(run, [w]))} |")
         print()
 
 
@@ -268,34 +337,40 @@ def against_other_libraries(run):
           "scratch) is built in every call, as a user of a single search pays it; prepared, once "
           "per workload before the timed loop. `strstr`: the C library as it is, for reference.")
     print()
-    print("| pattern | search | " + labels(shown) + " |")
-    print("|---|---|" + "---:|" * len(shown))
+    direction("InstrQV")
+    print("| pattern | search | " + labels(shown) + " | fastest |")
+    print("|---|---|" + "---:|" * len(shown) + "---|")
     keys = real_workloads(run)
     for role in roles(run) + ["all"]:
         for mode in MODES:
-            chosen = [k for k in keys if role in ("all", k[2]) and k[3] == mode]
-            means = [geomean([ratio(run, "real/" + "/".join(k), o) for k in chosen])
-                     for o in shown]
+            chosen = ["real/" + "/".join(k) for k in keys if role in ("all", k[2]) and k[3] == mode]
+            means = [geomean([ratio(run, w, o) for w in chosen]) for o in shown]
             # A searcher built in every call can cost a thousand times the search: three places.
             cells = [fmt(m, 3 if m is not None and m < 0.1 else 2) for m in means]
-            print(f"| {role} | {mode} | " + " | ".join(cells) + " |")
+            print(f"| {role} | {mode} | " + " | ".join(cells) +
+                  f" | {short(fastest(run, chosen))} |")
     print()
 
 
 def searchbed(run):
     cases = ["TestSubE", "TestSubD", "TestSubX"]
+    workloads = [f"searchbed/{c}" for c in cases]
+    if not any(run.find(w, n) for w in workloads for n in run.names()):
+        return
     same = ", the same text every call as searchbed times them" if windowed(run) else ""
     print(f"### searchbed's three timed cases (Mainstr, 2530 bytes{same}), cycles per call")
     print()
     print("| contestant | TestSubE | TestSubD | TestSubX | mean |")
     print("|---|---:|---:|---:|---:|")
     for name in run.names():
-        values = [run.cycles(f"searchbed/{c}", name) for c in cases]
+        values = [run.cycles(w, name) for w in workloads]
         if None in values:
             continue
         form = " (8-byte forms)" if name in ("BM", "BMRavDB") else ""
         print(f"| {name}{form} | " + " | ".join(f"{v:.0f}" for v in values) +
               f" | {sum(values) / len(values):.0f} |")
+    print("| **fastest** | " + " | ".join(fastest(run, [w]) for w in workloads) +
+          f" | {fastest(run, workloads)} |")
     print()
 
 
@@ -307,16 +382,19 @@ def scaling(run):
         return
     print("### Synthetic texts (Mainstr's unit repeated): InstrQV's cycles over the load floor's")
     print()
-    print("| pattern, match | " + " | ".join(str(n) for n in sizes) + " |")
-    print("|---|" + "---:|" * len(sizes))
+    direction("InstrQV", "the load floor (InstrQV's two loads a block)")
+    print("| pattern, match | " + " | ".join(str(n) for n in sizes) + " | fastest |")
+    print("|---|" + "---:|" * len(sizes) + "---|")
     for m in sorted({k[0] for k in keys}):
         for kind in ("end", "none"):
             cells = []
+            row = []
             for n in sizes:
                 w = f"scaling/m={m}/{kind}/n={n}"
+                row.append(w)
                 q, floor = run.cycles(w, "InstrQV"), run.cycles(w, "load_floor")
                 cells.append("-" if None in (q, floor) else f"{q / floor:.2f}")
-            print(f"| {m} B, {kind} | " + " | ".join(cells) + " |")
+            print(f"| {m} B, {kind} | " + " | ".join(cells) + f" | {short(fastest(run, row))} |")
     print()
 
 
@@ -329,23 +407,220 @@ def hard(run):
     print("### Hard cases, cycles per call")
     print()
     if not windowed(run):
-        print("| case | " + " | ".join(shown) + " |")
-        print("|---|" + "---:|" * len(shown))
+        print("| case | " + " | ".join(shown) + " | fastest |")
+        print("|---|" + "---:|" * len(shown) + "---|")
         for w in cases:
-            print(f"| {w[5:]} | " + " | ".join(fmt(run.cycles(w, o), 0) for o in shown) + " |")
+            print(f"| {w[5:]} | " + " | ".join(fmt(run.cycles(w, o), 0) for o in shown) +
+                  f" | {short(fastest(run, [w]))} |")
         print()
         return
     print("Windows: how many 64 KiB windows of a longer text the calls take in turn; 1, the same "
           "text every call (a text of one byte pattern repeated holds the same bytes in any "
           "window).")
     print()
-    print("| case | windows | " + labels(shown) + " |")
-    print("|---|---:|" + "---:|" * len(shown))
+    print("| case | windows | " + labels(shown) + " | fastest |")
+    print("|---|---:|" + "---:|" * len(shown) + "---|")
     for w in cases:
         r = run.find(w, "InstrQV")
         print(f"| {w[5:]} | {r.windows if r else ''} | " +
-              " | ".join(fmt(run.cycles(w, o), 0) for o in shown) + " |")
+              " | ".join(fmt(run.cycles(w, o), 0) for o in shown) +
+              f" | {short(fastest(run, [w]))} |")
     print()
+
+
+def rare_pair_role_table(run, mine, peers, mode):
+    names = run.names()
+    shown = [p for p in peers if p in names]
+    if mine not in names or not shown:
+        return
+    direction(mine)
+    print(f"| role ({mode}) | " + " | ".join(SHORT.get(p, p) for p in shown) + " | fastest |")
+    print("|---|" + "---:|" * len(shown) + "---|")
+    keys = [k for k in real_workloads(run) if k[3] == mode]
+    for role in roles(run):
+        chosen = ["real/" + "/".join(k) for k in keys if k[2] == role]
+        means = [geomean([ratio(run, w, p, mine) for w in chosen]) for p in shown]
+        # A searcher built in every call can cost a thousand times the search: three places.
+        print(f"| {role} | " + " | ".join(fmt(m, 3 if m is not None and m < 0.1 else 2)
+                                          for m in means) +
+              f" | {short(fastest(run, chosen))} |")
+    print()
+
+
+def rare_pair_worst_cells(run, mine, peer, count=5):
+    cells = []
+    for k in real_workloads(run):
+        if k[1] != "full":
+            continue
+        w = "real/" + "/".join(k)
+        r = ratio(run, w, peer, mine)
+        if r is not None:
+            cells.append((r, w, run.cycles(w, mine), run.cycles(w, peer)))
+    if not cells:
+        return
+    cells.sort(reverse=True)
+    direction(mine, peer)
+    print(f"| whole-text cell | {mine} | {peer} | ratio | fastest |")
+    print("|---|---:|---:|---:|---|")
+    for r, w, a, b in cells[:count]:
+        print(f"| {w[len('real/'):]} | {a:.0f} | {b:.0f} | {r:.2f} | {short(fastest(run, [w]))} |")
+    print()
+
+
+def rare_pair_floor_by_size(run, mine, floor):
+    direction(mine, f"the floor `{floor}`")
+    print("| rare roles, first and count | " + " | ".join(SIZES) + " |")
+    print("|---|" + "---:|" * len(SIZES))
+    for role in RARE + ["all four"]:
+        cells = []
+        for size in SIZES:
+            chosen = ["real/" + "/".join(k) for k in real_workloads(run)
+                      if k[1] == size and role in ("all four", k[2]) and k[2] in RARE]
+            cells.append(fmt(geomean([ratio(run, w, floor, mine) for w in chosen])))
+        print(f"| {role} | " + " | ".join(cells) + " |")
+    print()
+
+
+def rare_pair_synthetic(run, mine, peers):
+    names = run.names()
+    shown = [p for p in peers if p in names]
+    families = [(f, sorted({r.workload for r in run.rows if r.workload.startswith(f + "/")}))
+                for f in ["scaling", "hard", "searchbed"]]
+    families = [(f, w) for f, w in families if w]
+    if not families:
+        return
+    print("#### The synthetic cases (every workload of each family)")
+    print()
+    direction(mine)
+    print("| workloads | " + " | ".join(SHORT.get(p, p) for p in shown) + " | fastest |")
+    print("|---|" + "---:|" * len(shown) + "---|")
+    for family, workloads in families:
+        means = [geomean([ratio(run, w, p, mine) for w in workloads]) for p in shown]
+        print(f"| {family} ({len(workloads)}) | " +
+              " | ".join(fmt(m, 3 if m is not None and m < 0.1 else 2) for m in means) +
+              f" | {short(fastest(run, workloads))} |")
+    print()
+
+
+def rare_pair(run):
+    """MemRarePair beside the peers: by role on the real texts, its worst whole-text cells, its
+    AVX-512BW kernels against the 64-byte-load floor, its SSE2 kernel against the SSE2 pass, and
+    the synthetic cases."""
+    synthetic = any(results.workload_family(r.workload) in ("scaling", "hard", "searchbed")
+                    for r in run.rows)
+    if "MemRarePair" not in run.names() or not (texts(run) or synthetic):
+        return
+    print("### MemRarePair beside the peers")
+    print()
+    if texts(run):
+        print("Real texts: the whole texts and the windows of 64 KiB and 1 MiB taken in turn (not "
+              "the repeated cut).")
+        print()
+        for mode in MODES:
+            print(f"#### MemRarePair (the kernel it chose) against each peer, by role: {mode} match"
+                  f"{'es' if mode == 'count' else ''}")
+            print()
+            rare_pair_role_table(run, "MemRarePair", RARE_PAIR_AS_IS, mode)
+        print("#### Its worst whole-text cells against the C library (first match and count)")
+        print()
+        for peer in ["strstr", "memmem"]:
+            rare_pair_worst_cells(run, "MemRarePair", peer)
+        # The AVX-512BW kernel in both forms of its loop (the VBMI one in results that have it).
+        for mine, form in [("MemRarePairAVX512", "AVX-512BW"),
+                           ("MemRarePairAVX512VBMI", "AVX-512VBMI")]:
+            if mine not in run.names():
+                continue
+            print(f"#### The {form} kernel against the 64-byte-load floor, rare roles, by size")
+            print()
+            rare_pair_floor_by_size(run, mine, "load_floor_1x64")
+        for mode in MODES:
+            print(f"#### The SSE2 kernel against the SSE2 pass's peers, by role: {mode}")
+            print()
+            rare_pair_role_table(run, "MemRarePairSSE2 (SSE2 pass)", RARE_PAIR_SSE2_PASS, mode)
+    rare_pair_synthetic(run, "MemRarePair", ["strstr", "memmem", "memchr::memmem", "InstrQV"])
+
+
+def head_to_head_cases(run, family, pass_):
+    """The family's workloads, in the program's order."""
+    seen = []
+    for r in run.rows:
+        if r.pass_ == pass_ and results.workload_family(r.workload) == family \
+                and r.workload not in seen:
+            seen.append(r.workload)
+    return seen
+
+
+def fastest_peer(run, workload, pass_):
+    """The peer (no MemRarePair) of the pass with the least median cycles on the workload, and
+    its cycles; (None, None) where no peer has a figure."""
+    best, best_cycles = None, None
+    for r in run.rows:
+        if r.workload != workload or r.pass_ != pass_ or r.note or is_ours(r.name) \
+                or not is_search(r.name):
+            continue
+        if best_cycles is None or r.cycles_median < best_cycles:
+            best, best_cycles = r.name, r.cycles_median
+    return best, best_cycles
+
+
+def head_to_head(run):
+    """For each head-to-head workload and pass: the fastest contestant, the fastest peer, and
+    MemRarePair's time over the fastest peer's (geometric mean over the cases, and the worst)."""
+    families = [(f, label) for f, label in HEAD_TO_HEAD
+                if any(results.workload_family(r.workload) == f for r in run.rows)]
+    if not families:
+        return
+    print("### MemRarePair against the fastest peer, by kind of input (the head-to-head "
+          "workloads)")
+    print()
+    print("Per case, the fastest peer is the search of the pass with the least median cycles that "
+          "is not MemRarePair's (the C and C++ libraries, InstrQV, Rust's memchr and Hyperscan in "
+          "both forms, where the run has them). The fastest contestant is the fastest of all, "
+          "MemRarePair included, with the cases it wins.")
+    print()
+    for pass_, ours in HEAD_TO_HEAD_OURS.items():
+        ours = [o for o in ours if o in run.names()]
+        for mine in ours:
+            rows = []
+            for family, label in families:
+                cases = head_to_head_cases(run, family, pass_)
+                ratios, peers, winners = [], {}, {}
+                for w in cases:
+                    peer, peer_cycles = fastest_peer(run, w, pass_)
+                    own = run.cycles(w, mine)
+                    if peer is None or own is None:
+                        continue
+                    ratios.append((own / peer_cycles, w, peer))
+                    peers[peer] = peers.get(peer, 0) + 1
+                    winner = mine if own < peer_cycles else peer
+                    winners[winner] = winners.get(winner, 0) + 1
+                if ratios:
+                    rows.append((family, label, ratios, peers, winners))
+            if not rows:
+                continue
+            print(f"#### {mine} over the fastest peer{' (SSE2 pass)' if pass_ == 'sse2' else ''}")
+            print()
+            direction(mine, "the fastest peer of each case")
+            print("| workload | cases | fastest contestant (cases won) | fastest peer (cases) | "
+                  "geometric mean | worst case | its ratio |")
+            print("|---|---:|---|---|---:|---|---:|")
+            for family, label, ratios, peers, winners in rows:
+                top = max(winners, key=winners.get)
+                peer = max(peers, key=peers.get)
+                worst = max(ratios)
+                print(f"| {label} | {len(ratios)} | {top} ({winners[top]}) | {peer} "
+                      f"({peers[peer]}) | {fmt(geomean([r for r, _, _ in ratios]))} | "
+                      f"{worst[1]} (against {worst[2]}) | {worst[0]:.2f} |")
+            print()
+            for family, label, ratios, _, _ in rows:
+                print(f"{label}, per case (median cycles per call):")
+                print()
+                print(f"| case | fastest peer | its cycles | {mine} | ratio |")
+                print("|---|---|---:|---:|---:|")
+                for r, w, peer in ratios:
+                    print(f"| {w} | {peer} | {run.cycles(w, peer):.0f} | "
+                          f"{run.cycles(w, mine):.0f} | {r:.2f} |")
+                print()
 
 
 def errors(run):
@@ -354,11 +629,15 @@ def errors(run):
             print(f"ERROR {r.pass_} {r.workload}/{r.contestant}: {r.note}")
 
 
-def plots(*names):
-    """Links to plot.py's figures (relative to compare/, where README.md is)."""
-    for name in names:
-        print(f"![{name}](plots/{name}.png)")
-    print()
+def plots(directory, *names):
+    """Links to plot.py's figures of this result, where it drew them into the directory."""
+    if directory is None:
+        return
+    shown = [n for n in names if os.path.exists(os.path.join(directory, f"{n}.png"))]
+    for name in shown:
+        print(f"![{name}]({os.path.join(directory, name)}.png)")
+    if shown:
+        print()
 
 
 def machine(run):
@@ -396,6 +675,7 @@ def side_by_side(runs, paths):
     print("Machines numbered as listed above; InstrQV's ratios, each against the peer of its own "
           "pass: the C library as it is, and strstr restricted to SSE2.")
     print()
+    direction("InstrQV")
     print("By pattern role, whole texts (the same workloads on every machine; geometric mean over "
           "every text and both searches):")
     print()
@@ -429,26 +709,52 @@ def side_by_side(runs, paths):
 
 
 def main(argv):
-    paths = argv[1:] if len(argv) > 1 else [results.newest()]
-    if len(paths) > 1:
-        side_by_side([results.load(p) for p in paths], paths)
-    path = paths[-1]
-    run = results.load(path)
+    parser = argparse.ArgumentParser(
+        prog="summary.py", description="The comparison's tables of a compact result, as Markdown.")
+    parser.add_argument("results", nargs="*", metavar="RESULT.csv",
+                        help="the result (several: side by side, then the last one's tables); "
+                             "default: the newest in compare/results/")
+    parser.add_argument("--plots", metavar="DIR",
+                        help="link the plots that plot.py drew of this result into DIR")
+    parser.add_argument("--memrarepair", action="store_true",
+                        help="only MemRarePair's tables (beside the peers, and head to head)")
+    args = parser.parse_args(argv[1:])
+    paths = args.results or [results.newest()]
+    runs = []
+    for path in paths:
+        if not os.path.isfile(path):
+            print(f"summary.py: no result {path}", file=sys.stderr)
+            return 2
+        runs.append(results.load(path))
+        if not runs[-1].rows:
+            print(f"summary.py: {path} holds no rows: its run measured nothing", file=sys.stderr)
+            return 2
+    if len(runs) > 1 and not args.memrarepair:
+        side_by_side(runs, paths)
+    path, run = paths[-1], runs[-1]
     header(run, path)
+    if args.memrarepair:
+        rare_pair(run)
+        head_to_head(run)
+        return 0
     if texts(run):
         pattern_table(run)
         headline(run)
-        plots("real-texts-first", "real-texts-count")
+        plots(args.plots, "real-texts-first", "real-texts-count")
         per_text(run)
         against_other_libraries(run)
     searchbed(run)
-    plots("searchbed-cases")
+    plots(args.plots, "searchbed-cases")
     scaling(run)
-    plots("scaling-m8")
+    plots(args.plots, "scaling-m8")
     hard(run)
-    plots("hard-cases")
+    plots(args.plots, "hard-cases")
+    rare_pair(run)
+    plots(args.plots, "memrarepair-by-role")
+    head_to_head(run)
     errors(run)
+    return 0
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))

@@ -41,3 +41,12 @@ std::string PairsWithShiftingParity(std::size_t length, uint64_t seed) {
 std::string FirstByteWithScatteredPairs(std::size_t length, uint64_t seed) {
     return Runs(length, seed, "e", ' ', 1, 31);
 }
+
+std::string RandomOver(std::string_view alphabet, std::size_t length, uint64_t seed) {
+    Draws draws(seed);
+    std::string text(length, '\0');
+    for (char &c : text) {
+        c = alphabet[draws.Between(0, alphabet.size() - 1)];
+    }
+    return text;
+}

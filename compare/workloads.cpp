@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "TestCorpus.h"
+#include "head_to_head.h"
 #include "laid_texts.h"
 #include "mainstr_cases.h"
 #include "real_workloads.h"
@@ -86,11 +87,12 @@ constexpr string_view kHighPatternFF = "\xFF\xFE\xFD\xFC\xFB\xFA\xF9\xF8";
 
 constexpr std::size_t kHardTextLength = 64 * 1024;
 
-// A workload of one synthetic text (no NUL in it) under the key, searched for the pattern.
+}  // namespace
+
 Workload Synthetic(std::string name, std::string key, std::function<std::string()> text,
-                   std::string pattern) {
+                   std::string pattern, Mode mode) {
     return {
-        std::move(name), Mode::First,
+        std::move(name), mode,
         [key = std::move(key), text = std::move(text), pattern = std::move(pattern)](std::size_t) {
             Haystack &memory = LaidText(key, text);
             const LaidSearch laid{memory.With(pattern), &memory};
@@ -98,10 +100,8 @@ Workload Synthetic(std::string name, std::string key, std::function<std::string(
         }};
 }
 
-// A workload of kWindowsPerCut disjoint windows of kHardTextLength bytes of one synthetic text
-// (no NUL in it), searched in turn for the pattern.
-Workload Windowed(std::string name, std::function<std::string()> text, std::string pattern) {
-    const std::size_t window = kHardTextLength;
+Workload Windowed(std::string name, std::size_t window, std::function<std::string()> text,
+                  std::string pattern, Mode mode) {
     auto whole = std::make_shared<std::string>();
     auto starts = std::make_shared<std::vector<std::size_t>>();
     auto lay = [name, text = std::move(text), pattern = std::move(pattern), whole, starts,
@@ -119,8 +119,10 @@ Workload Windowed(std::string name, std::function<std::string()> text, std::stri
         const LaidSearch laid{memory.With(pattern), &memory};
         return LaidWorkload{laid, laid, laid};
     };
-    return {std::move(name), Mode::First, std::move(lay), kWindowsPerCut};
+    return {std::move(name), mode, std::move(lay), kWindowsPerCut};
 }
+
+namespace {
 
 void AddSearchbedCases(std::vector<Workload> &all) {
     for (const MainstrCase &c : kMainstrCases) {
@@ -170,10 +172,10 @@ void AddHardCases(std::vector<Workload> &all) {
     // in turn: the two above are one byte pattern repeated, the same bytes in any window.
     const std::size_t varied = hard * kWindowsPerCut;
     all.push_back(Windowed(
-        "hard/pair-shifting-parity-late-fail",
+        "hard/pair-shifting-parity-late-fail", hard,
         [varied] { return PairsWithShiftingParity(varied, 1); }, "X6X6X6X6X6X7"));
     all.push_back(Windowed(
-        "hard/first-byte-scattered-pairs",
+        "hard/first-byte-scattered-pairs", hard,
         [varied] { return FirstByteWithScatteredPairs(varied, 2); }, "e wings "));
     add(
         "hard/high-bytes", [hard] { return WithMatchAtEnd(HighBytes(hard), kHighPattern); },
@@ -194,6 +196,10 @@ std::vector<Workload> BuildWorkloads() {
     AddRealWorkloads(all);
     AddScalingSeries(all);
     AddHardCases(all);
+    AddLineWorkloads(all);
+    AddNeedleLengthWorkloads(all);
+    AddOverlapCounts(all);
+    AddHardAlphabets(all);
     return all;
 }
 

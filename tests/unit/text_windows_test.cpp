@@ -156,4 +156,25 @@ TEST(VariedTexts, KeepTheirCaseAndDifferInEveryWindow) {
     EXPECT_NE(PairsWithShiftingParity(length, 3), pairs);
 }
 
+TEST(VariedTexts, RandomLettersTakeOnlyTheAlphabetAndEachOfItsLettersAlike) {
+    const std::size_t length = 64 * kKiB;
+    for (const std::string alphabet : {"qz", "ACGT"}) {
+        SCOPED_TRACE(alphabet);
+        const std::string text = RandomOver(alphabet, length, 7);
+        ASSERT_EQ(text.size(), length);
+        EXPECT_EQ(text.find_first_not_of(alphabet), std::string::npos);
+        for (char letter : alphabet) {
+            const auto count =
+                static_cast<std::size_t>(std::count(text.begin(), text.end(), letter));
+            const std::size_t even = length / alphabet.size();
+            EXPECT_GT(count, even - even / 20) << letter;
+            EXPECT_LT(count, even + even / 20) << letter;
+        }
+        // No short period: every window of a text made of it differs.
+        EXPECT_TRUE(WindowsDiffer(text, WindowStarts(length, length / 8, 8), length / 8));
+        EXPECT_EQ(RandomOver(alphabet, length, 7), text);
+        EXPECT_NE(RandomOver(alphabet, length, 8), text);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,15 @@
+// The library's prepared searches (library_prepared_contestants.h), one row each; they run on
+// every workload, the head-to-head ones included, beside the other libraries' prepared forms.
+
+#include "library_prepared_contestants.h"
+
+#include "searchlib.h"
+
+namespace {
+
+const PeerRegistration registered{std::initializer_list<Peer>{
+    // One row per prepared search of the library: PreparedLibrarySearch<&Prepare,
+    // &Find>::Row(name).
+}};
+
+}  // namespace
