@@ -1,6 +1,8 @@
 // MemRarePair: memmem by the needle's two rarest bytes, at 16, 32 or 64 bytes per block.
 //
-// The filter. Of the needle's first 32 bytes, the two that a fixed table ranks rarest
+// The filter. Of the needle's first 32 bytes (all of them, for a needle over 256 bytes: its
+// first 32 may be all common bytes, as in the periodic "aaa...ab", and its length pays for a pass
+// over it), the two that a fixed table ranks rarest
 // (byte_ranks.h, made by tools/make_byte_ranks.py from texts unrelated to the ones this
 // project searches) are taken at their own offsets i <= j. A block of W starts s..s+W-1 is
 // tested with two loads, of the haystack at s + i and at s + j, each compared with its byte
@@ -28,7 +30,8 @@
 // bytes of the four blocks are tested for a zero once, in vector registers. Its AVX-512VBMI form
 // loads each block of the stream at s + i once, aligned, and takes the stream at s + j from that
 // block and the next by one two-source byte permute (j - i < 32): no load splits a cache line,
-// and in L2 it takes about a tenth fewer cycles.
+// and in L2 it takes about a tenth fewer cycles. A long needle's pair more than 31 bytes apart
+// runs the AVX-512BW loop.
 //
 // The check. A start that passes is compared with the needle: up to 16 bytes by two loads of
 // each text that overlap (the first at its start, the last ending at its last byte), longer in
@@ -38,7 +41,7 @@
 // bytes advanced plus 1024 (rare_pair.h), the rest of the haystack is searched with Two-Way
 // (two_way.cpp), linear in its length, so a filter that keeps passing false candidates (a
 // periodic haystack, a needle whose rarest bytes are common in this text) costs linear time.
-// Needles over 256 bytes go to Two-Way at once.
+// A long needle's compare stops at the first 16 or 64 bytes that differ, and counts only those.
 //
 // The pair chosen again. The table is right on average and wrong for a text whose "rare" bytes
 // are common or sit together (a quotation's attribution line "\n\t\t-- " every few hundred
@@ -168,6 +171,17 @@ const void *FirstCall(const void *haystack, size_t n, const void *needle, size_t
     return Chosen()(haystack, n, needle, m);
 }
 
+const void *FirstFind(const MemRarePairFinder &finder, const void *haystack, size_t n);
+
+// MemRarePairFind's kernel, MemRarePair's, taken at its first call.
+Find chosen_find = &FirstFind;
+
+const void *FirstFind(const MemRarePairFinder &finder, const void *haystack, size_t n) {
+    const Find find = FindOf(ChosenKernel());
+    __atomic_store_n(&chosen_find, find, __ATOMIC_RELAXED);
+    return find(finder, haystack, n);
+}
+
 // The kernel where it runs, else the widest that runs (a kernel wider than the processor's
 // never runs where a narrower one does not).
 Scan RunnableScan(Kernel kernel) {
@@ -227,7 +241,33 @@ Scan ScanOf(Kernel kernel) {
     return &ScanSSE2;
 }
 
+Find FindOf(Kernel kernel) {
+    switch (kernel) {
+        case Kernel::SSE2: return &FindSSE2;
+        case Kernel::AVX2: return &FindAVX2;
+        case Kernel::AVX512: return &FindAVX512;
+        case Kernel::AVX512VBMI: return &FindAVX512VBMI;
+    }
+    return &FindSSE2;
+}
+
 }  // namespace rare_pair
+
+void MemRarePairPrepare(const void *needle, size_t m, MemRarePairFinder *finder) {
+    size_t one = 0;
+    size_t other = 0;
+    if (m != 0) {
+        rare_pair::ChoosePair(static_cast<const uint8_t *>(needle), m, &one, &other);
+    }
+    finder->needle = needle;
+    finder->length = m;
+    finder->first = one < other ? one : other;
+    finder->second = one < other ? other : one;
+}
+
+const void *MemRarePairFind(const MemRarePairFinder *finder, const void *haystack, size_t n) {
+    return __atomic_load_n(&rare_pair::chosen_find, __ATOMIC_RELAXED)(*finder, haystack, n);
+}
 
 const void *MemRarePair(const void *haystack, size_t n, const void *needle, size_t m) {
     return __atomic_load_n(&rare_pair::chosen, __ATOMIC_RELAXED)(haystack, n, needle, m);

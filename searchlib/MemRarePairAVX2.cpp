@@ -21,14 +21,8 @@ RARE_PAIR_AVX2 __attribute__((always_inline)) inline uint32_t Block(const uint8_
         _mm256_and_si256(_mm256_cmpeq_epi8(at_a, first), _mm256_cmpeq_epi8(at_b, second))));
 }
 
-}  // namespace
-
-RARE_PAIR_AVX2 const void *ScanAVX2(const void *haystack, size_t n, const void *needle, size_t m) {
-    Search s;
-    const void *answer = nullptr;
-    if (!Prepare(s, haystack, n, needle, m, &answer)) {
-        return answer;
-    }
+// The search of s with its pair.
+RARE_PAIR_AVX2 __attribute__((always_inline)) inline const void *ScanWithPair(Search &s) {
     const uint8_t *a = s.hay + s.first;
     const uint8_t *b = s.hay + s.second;
     const size_t starts = s.starts;
@@ -81,6 +75,27 @@ RARE_PAIR_AVX2 const void *ScanAVX2(const void *haystack, size_t n, const void *
     const size_t from = starts - 32;
     const uint32_t mask = Block(a + from, b + from, first, second) & (0xFFFFFFFFu << (at - from));
     return Candidates(s, from, mask).found;
+}
+
+}  // namespace
+
+RARE_PAIR_AVX2 const void *ScanAVX2(const void *haystack, size_t n, const void *needle, size_t m) {
+    Search s;
+    const void *answer = nullptr;
+    if (!Prepare(s, haystack, n, needle, m, &answer)) {
+        return answer;
+    }
+    return ScanWithPair(s);
+}
+
+RARE_PAIR_AVX2 const void *FindAVX2(const MemRarePairFinder &finder, const void *haystack,
+                                    size_t n) {
+    Search s;
+    const void *answer = nullptr;
+    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+        return answer;
+    }
+    return ScanWithPair(s);
 }
 
 }  // namespace rare_pair

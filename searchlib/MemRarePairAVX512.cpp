@@ -255,6 +255,9 @@ RARE_PAIR_AVX512VBMI __attribute__((always_inline)) inline __m512i ShiftedMisses
 // (n - first >= s.starts + d >= 64).
 RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
     for (;;) {  // once per pair: a pair chosen anew begins again at its stream's alignment
+        if (s.second - s.first >= 32) {
+            return ScanFrom(s, at);  // a long needle's pair: too far apart for the permute
+        }
         const Verdict head = ScanToAligned(s, &at);
         if (head.done) {
             return head.found;
@@ -324,14 +327,15 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *PairFrom(const uint8_t *h
     return at + 64 <= s.starts ? From(s, at) : ScanRest(s, at);
 }
 
-// Whether the m bytes at h are the needle's (4 <= m <= kLongNeedle), inline: two loads of each
-// text that overlap (8, 16 or 32 bytes by m), the first at its start, the last ending at its last
-// byte; past 64 bytes, 64-byte pieces, the last one ending at the last byte. Reads h and x bytes 0
-// to m - 1 only.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool SameBytes(const uint8_t *h,
-                                                                      const uint8_t *x, size_t m) {
+// Whether the m bytes at h are the needle's (m >= 4), inline, and the bytes compared to tell:
+// two loads of each text that overlap (8, 16 or 32 bytes by m), the first at its start, the last
+// ending at its last byte; past 64 bytes, 64-byte pieces up to the first that differs, the last
+// one ending at the last byte. Reads h and x bytes 0 to m - 1 only.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline Compared SameBytes(const uint8_t *h,
+                                                                          const uint8_t *x,
+                                                                          size_t m) {
     if (m <= 16) {
-        return ShortNeedleAt(h, x, m);
+        return {ShortNeedleAt(h, x, m), m};
     }
     if (m <= 32) {
         const auto *hl = reinterpret_cast<const __m128i *>(h);
@@ -341,7 +345,7 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool SameBytes(const uint
         const __m128i differ =
             _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(hl), _mm_loadu_si128(xl)),
                          _mm_xor_si128(_mm_loadu_si128(hr), _mm_loadu_si128(xr)));
-        return _mm_testz_si128(differ, differ) != 0;
+        return {_mm_testz_si128(differ, differ) != 0, m};
     }
     if (m <= 64) {
         const auto *hl = reinterpret_cast<const __m256i *>(h);
@@ -351,15 +355,15 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool SameBytes(const uint
         const __m256i differ =
             _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(hl), _mm256_loadu_si256(xl)),
                             _mm256_xor_si256(_mm256_loadu_si256(hr), _mm256_loadu_si256(xr)));
-        return _mm256_testz_si256(differ, differ) != 0;
+        return {_mm256_testz_si256(differ, differ) != 0, m};
     }
     for (size_t k = 0;; k += 64) {
         k = k + 64 > m ? m - 64 : k;
         if (_mm512_cmpneq_epi8_mask(_mm512_loadu_si512(h + k), _mm512_loadu_si512(x + k)) != 0) {
-            return false;
+            return {false, k + 64};
         }
         if (k + 64 == m) {
-            return true;
+            return {true, m};
         }
     }
 }
@@ -470,10 +474,11 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t
         }
         for (; mask != 0; mask &= mask - 1) {
             const size_t start = base + static_cast<size_t>(__builtin_ctzll(mask));
-            if (SameBytes(hay + start, x, m)) {
+            const Compared compared = SameBytes(hay + start, x, m);
+            if (compared.equal) {
                 return hay + start;
             }
-            work += m;
+            work += compared.bytes;
             if (++false_candidates > 4) {
                 return start + 1 < starts ? PairFrom<From, Choose>(hay, n, x, m, start + 1, work)
                                           : nullptr;
@@ -490,7 +495,7 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
     const auto *hay = static_cast<const uint8_t *>(haystack);
     const auto *x = static_cast<const uint8_t *>(needle);
     const void *answer = nullptr;
-    if (AnsweredAtOnce(hay, n, x, m, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
     if (n - m + 1 < 64) {
@@ -498,6 +503,19 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
     }
     return m <= 3 ? FirstBlocks<true, From, Choose>(hay, n, x, m)
                   : FirstBlocks<false, From, Choose>(hay, n, x, m);
+}
+
+// The AVX-512 kernels' search with a prepared needle: its pair from the first start on (the
+// first blocks exist to spare a short search the choice of the pair, which is made already).
+template <const void *(*From)(Search &, size_t)>
+RARE_PAIR_AVX512 inline const void *FindWith(const MemRarePairFinder &finder, const void *haystack,
+                                             size_t n) {
+    Search s;
+    const void *answer = nullptr;
+    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+        return answer;
+    }
+    return s.starts < 64 ? ShortScan(s) : From(s, 0);
 }
 
 // Half of v (0: the low one), by an extract that zeroes the lanes it leaves out: the plain
@@ -526,7 +544,7 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint32_t LeastKey(__m512i
 // answer are ChoosePair's.
 RARE_PAIR_AVX512VBMI void ChoosePairVBMI(const uint8_t *needle, size_t m, size_t *first,
                                          size_t *second) {
-    if (m <= 2) {
+    if (m <= 2 || m > kLongNeedle) {
         ChoosePair(needle, m, first, second);
         return;
     }
@@ -591,6 +609,16 @@ RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const vo
 RARE_PAIR_AVX512VBMI const void *ScanAVX512VBMI(const void *haystack, size_t n, const void *needle,
                                                 size_t m) {
     return ScanWith<&ScanFromVBMI, &ChoosePairVBMI>(haystack, n, needle, m);
+}
+
+RARE_PAIR_AVX512 const void *FindAVX512(const MemRarePairFinder &finder, const void *haystack,
+                                        size_t n) {
+    return FindWith<&ScanFrom>(finder, haystack, n);
+}
+
+RARE_PAIR_AVX512VBMI const void *FindAVX512VBMI(const MemRarePairFinder &finder,
+                                                const void *haystack, size_t n) {
+    return FindWith<&ScanFromVBMI>(finder, haystack, n);
 }
 
 }  // namespace rare_pair

@@ -16,14 +16,8 @@ inline uint32_t Block(const uint8_t *a, const uint8_t *b, __m128i first, __m128i
         _mm_and_si128(_mm_cmpeq_epi8(at_a, first), _mm_cmpeq_epi8(at_b, second))));
 }
 
-}  // namespace
-
-const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t m) {
-    Search s;
-    const void *answer = nullptr;
-    if (!Prepare(s, haystack, n, needle, m, &answer)) {
-        return answer;
-    }
+// The search of s with its pair.
+inline const void *ScanWithPair(Search &s) {
     if (s.starts < 32) {
         return ScanFrom16(s, 0);
     }
@@ -41,6 +35,26 @@ const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t 
         }
     }
     return ScanFrom16(s, aligned);
+}
+
+}  // namespace
+
+const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t m) {
+    Search s;
+    const void *answer = nullptr;
+    if (!Prepare(s, haystack, n, needle, m, &answer)) {
+        return answer;
+    }
+    return ScanWithPair(s);
+}
+
+const void *FindSSE2(const MemRarePairFinder &finder, const void *haystack, size_t n) {
+    Search s;
+    const void *answer = nullptr;
+    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+        return answer;
+    }
+    return ScanWithPair(s);
 }
 
 const void *ScanFrom16(Search &s, size_t at) {

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "byte_ranks.h"
+#include "searchlib.h"
 #include "two_way.h"
 
 namespace rare_pair {
@@ -39,10 +40,17 @@ const void *ScanAVX2(const void *haystack, size_t n, const void *needle, size_t 
 const void *ScanAVX512(const void *haystack, size_t n, const void *needle, size_t m);
 const void *ScanAVX512VBMI(const void *haystack, size_t n, const void *needle, size_t m);
 Scan ScanOf(Kernel kernel);
+// Their searches with a prepared needle (MemRarePairFind).
+using Find = const void *(*)(const MemRarePairFinder &finder, const void *haystack, size_t n);
+const void *FindSSE2(const MemRarePairFinder &finder, const void *haystack, size_t n);
+const void *FindAVX2(const MemRarePairFinder &finder, const void *haystack, size_t n);
+const void *FindAVX512(const MemRarePairFinder &finder, const void *haystack, size_t n);
+const void *FindAVX512VBMI(const MemRarePairFinder &finder, const void *haystack, size_t n);
+Find FindOf(Kernel kernel);
 
-// Needles longer than this go to Two-Way at once.
+// The two bytes of the pair are chosen among the needle's first kPairWindow bytes, and among all
+// of its bytes where it is longer than kLongNeedle.
 inline constexpr size_t kLongNeedle = 256;
-// The two bytes of the pair are chosen among the needle's first this many.
 inline constexpr size_t kPairWindow = 32;
 // The switch to Two-Way: when the bytes compared in checking candidates exceed
 // kWorkPerByte times the bytes advanced, plus kWorkAllowance.
@@ -89,35 +97,35 @@ inline Search Started(const uint8_t *hay, size_t n, const uint8_t *x, size_t m, 
     return Search{hay, n, x, m, n - m + 1, 0, 0, 0, 0, work, 0, 0, kRechoiceSample};
 }
 
-// The whole search by Two-Way (a long needle). Defined in rare_pair.cpp.
+// The whole search by Two-Way. Defined in rare_pair.cpp.
 const void *TwoWayWhole(const uint8_t *hay, size_t n, const uint8_t *x, size_t m);
 
 // The answer of a search that needs no scan, in *answer: an empty needle (the haystack), one
-// longer than the haystack (none), a long one (by Two-Way). False where the scan is needed.
-inline bool AnsweredAtOnce(const uint8_t *hay, size_t n, const uint8_t *x, size_t m,
-                           const void **answer) {
+// longer than the haystack (none). False where the scan is needed.
+inline bool AnsweredAtOnce(const uint8_t *hay, size_t n, size_t m, const void **answer) {
     if (m - 1 >= n) {  // m == 0 (wrapped) or m > n
         *answer = m == 0 ? hay : nullptr;
-        return true;
-    }
-    if (m > kLongNeedle) {
-        *answer = TwoWayWhole(hay, n, x, m);
         return true;
     }
     return false;
 }
 
-// The two offsets of the rarest bytes of the needle's first kPairWindow, by kByteRank (the lower
-// offset wins a tie; for a one-byte needle both are 0). Defined in rare_pair.cpp.
+// The two offsets of the rarest bytes of the needle's first kPairWindow, or of all its bytes
+// past kLongNeedle, by kByteRank (the lower offset wins a tie; for a one-byte needle both are
+// 0). Defined in rare_pair.cpp.
 void ChoosePair(const uint8_t *needle, size_t m, size_t *first, size_t *second);
 
+// ChoosePair for a needle longer than kLongNeedle: one pass over its bytes. Defined in
+// rare_pair.cpp.
+void ChoosePairWhole(const uint8_t *needle, size_t m, size_t *first, size_t *second);
+
 // Sets up s for a scan but for its pair, or answers at once (an empty needle, one longer than
-// the haystack, a long needle, by Two-Way): false with the answer in *answer.
+// the haystack): false with the answer in *answer.
 inline bool Begin(Search &s, const void *haystack, size_t n, const void *needle, size_t m,
                   const void **answer) {
     const auto *hay = static_cast<const uint8_t *>(haystack);
     const auto *x = static_cast<const uint8_t *>(needle);
-    if (AnsweredAtOnce(hay, n, x, m, answer)) {
+    if (AnsweredAtOnce(hay, n, m, answer)) {
         return false;
     }
     s = Started(hay, n, x, m, 0);
@@ -152,8 +160,9 @@ inline void TakePair(Search &s, Chooser choose = &ChoosePair) {
 // bytes are rarest in the bytes starts..starts + length - 1 (kByteRank breaking ties), the two
 // that sit together at fewest of those starts, fewest expected by their bytes' counts breaking
 // ties; `first` and `second` hold the pair to beat, and change only for one that passes at
-// fewer starts. Reads the haystack from `starts` to starts + length - 1 + min(m, kPairWindow) - 1,
-// and the needle's first min(m, kPairWindow) bytes. Defined in rare_pair.cpp.
+// fewer starts (a long needle's may lie past the window). Reads the haystack from `starts` to
+// starts + length - 1 + m - 1 at most, and the needle's first min(m, kPairWindow) bytes and
+// those of the pair to beat. Defined in rare_pair.cpp.
 void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
                         size_t *first, size_t *second);
 
@@ -168,6 +177,18 @@ bool Rechoose(Search &s, size_t next);
 // tested: whether the scan must go on from `next` with a pair chosen anew.
 inline bool Rechosen(Search &s, size_t next) {
     return s.falses > kRechoiceFalses && Rechoose(s, next);
+}
+
+// Begin with the pair of a prepared needle.
+inline bool BeginPrepared(Search &s, const MemRarePairFinder &finder, const void *haystack,
+                          size_t n, const void **answer) {
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    if (AnsweredAtOnce(hay, n, finder.length, answer)) {
+        return false;
+    }
+    s = Started(hay, n, static_cast<const uint8_t *>(finder.needle), finder.length, 0);
+    SetPair(s, finder.first, finder.second);
+    return true;
 }
 
 // Begin and TakePair.
