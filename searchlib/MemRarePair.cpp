@@ -43,6 +43,18 @@
 // periodic haystack, a needle whose rarest bytes are common in this text) costs linear time.
 // A long needle's compare stops at the first 16 or 64 bytes that differ, and counts only those.
 //
+// One-byte needles. No pair: a byte scan at the kernel's width, one load a block and no
+// candidate to check, the first block unaligned at the haystack, then aligned blocks (the AVX-512
+// kernel four a pass, XORed with the byte and tested once by their least bytes), the last block
+// laid to end at the last byte; below a block, two loads that overlap (16 or 32 bytes, words of 8
+// or 4), a byte at a time below 4. The C library's memchr is not called: it may read past the n
+// bytes, within their page, and the contract here is that no byte outside them is read.
+//
+// The prepared form (MemRarePairPrepare, MemRarePairFind). The pair is chosen once into the
+// caller's finder, which the search only reads; each kernel's search then starts with that pair at
+// the first start (the AVX-512 kernel's first blocks, which spare a short search the choice, are
+// not needed). A re-choice changes the search's own copy of the pair, never the finder.
+//
 // The pair chosen again. The table is right on average and wrong for a text whose "rare" bytes
 // are common or sit together (a quotation's attribution line "\n\t\t-- " every few hundred
 // bytes; UTF-8's second bytes in Russian), where each false candidate costs a branch miss and a

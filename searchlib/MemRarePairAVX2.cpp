@@ -77,11 +77,56 @@ RARE_PAIR_AVX2 __attribute__((always_inline)) inline const void *ScanWithPair(Se
     return Candidates(s, from, mask).found;
 }
 
+// Bit k: byte k of the 32 at p is the one broadcast in key.
+RARE_PAIR_AVX2 __attribute__((always_inline)) inline uint32_t ByteMask(const uint8_t *p,
+                                                                       __m256i key) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), key)));
+}
+
+// The byte scan of the n bytes at hay (n >= 1): as the SSE2 kernel's (ByteScan16), 32 bytes a
+// block, the SSE2 kernel's below 32 bytes.
+RARE_PAIR_AVX2 const void *ByteScan32(const uint8_t *hay, size_t n, uint8_t byte) {
+    if (n < 32) {
+        return ByteBelow32(hay, n, byte);
+    }
+    const __m256i key = _mm256_set1_epi8(static_cast<char>(byte));
+    const uint32_t first = ByteMask(hay, key);
+    if (first != 0) {
+        return hay + __builtin_ctz(first);
+    }
+    size_t at = 32 - (reinterpret_cast<uintptr_t>(hay) & 31);
+    for (; at + 64 <= n; at += 64) {  // two blocks a pass, one test
+        const uint32_t low = ByteMask(hay + at, key);
+        const uint32_t high = ByteMask(hay + at + 32, key);
+        if ((low | high) != 0) {
+            return low != 0 ? hay + at + __builtin_ctz(low) : hay + at + 32 + __builtin_ctz(high);
+        }
+    }
+    if (at + 32 <= n) {
+        const uint32_t mask = ByteMask(hay + at, key);
+        if (mask != 0) {
+            return hay + at + __builtin_ctz(mask);
+        }
+        at += 32;
+    }
+    if (at == n) {
+        return nullptr;
+    }
+    const size_t from = n - 32;
+    const uint32_t mask = ByteMask(hay + from, key) & (0xFFFFFFFFu << (at - from));
+    return mask != 0 ? hay + from + __builtin_ctz(mask) : nullptr;
+}
+
 }  // namespace
 
 RARE_PAIR_AVX2 const void *ScanAVX2(const void *haystack, size_t n, const void *needle, size_t m) {
     Search s;
     const void *answer = nullptr;
+    if (m == 1 && n != 0) {
+        return ByteScan32(static_cast<const uint8_t *>(haystack), n,
+                          *static_cast<const uint8_t *>(needle));
+    }
     if (!Prepare(s, haystack, n, needle, m, &answer)) {
         return answer;
     }
@@ -92,6 +137,10 @@ RARE_PAIR_AVX2 const void *FindAVX2(const MemRarePairFinder &finder, const void 
                                     size_t n) {
     Search s;
     const void *answer = nullptr;
+    if (finder.length == 1 && n != 0) {
+        return ByteScan32(static_cast<const uint8_t *>(haystack), n,
+                          *static_cast<const uint8_t *>(finder.needle));
+    }
     if (!BeginPrepared(s, finder, haystack, n, &answer)) {
         return answer;
     }

@@ -487,6 +487,67 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t
     }
 }
 
+// The byte scan of the n bytes at hay (n >= 1), 64 bytes a block: the first block at hay,
+// unaligned; then aligned blocks, four a pass, each XORed with the byte (zero where it is), their
+// least bytes tested for a zero once; the last block laid to end at the last byte, its bytes
+// already tested masked off. Below 64 bytes, two 32-byte loads that overlap, or the SSE2 kernel's
+// shorter loads.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ByteScan64(const uint8_t *hay,
+                                                                              size_t n,
+                                                                              uint8_t byte) {
+    if (n < 64) {
+        if (n < 32) {
+            return ByteBelow32(hay, n, byte);
+        }
+        const __m256i key = _mm256_set1_epi8(static_cast<char>(byte));
+        const auto head = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay)), key)));
+        const auto tail = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + n - 32)), key)));
+        if (head != 0) {
+            return hay + __builtin_ctz(head);
+        }
+        return tail != 0 ? hay + n - 32 + __builtin_ctz(tail) : nullptr;
+    }
+    const __m512i key = _mm512_set1_epi8(static_cast<char>(byte));
+    const auto first = static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(hay), key));
+    if (first != 0) {
+        return hay + __builtin_ctzll(first);
+    }
+    size_t at = 64 - (reinterpret_cast<uintptr_t>(hay) & 63);
+    for (; at + 256 <= n; at += 256) {
+        const __m512i x0 = _mm512_xor_si512(_mm512_load_si512(hay + at), key);
+        const __m512i x1 = _mm512_xor_si512(_mm512_load_si512(hay + at + 64), key);
+        const __m512i x2 = _mm512_xor_si512(_mm512_load_si512(hay + at + 128), key);
+        const __m512i x3 = _mm512_xor_si512(_mm512_load_si512(hay + at + 192), key);
+        if (AnyStart(x0, x1, x2, x3)) {
+            const __m512i blocks[4] = {x0, x1, x2, x3};
+            for (size_t k = 0;; ++k) {
+                const auto mask =
+                    static_cast<uint64_t>(_mm512_testn_epi8_mask(blocks[k], blocks[k]));
+                if (mask != 0) {
+                    return hay + at + 64 * k + __builtin_ctzll(mask);
+                }
+            }
+        }
+    }
+    for (; at + 64 <= n; at += 64) {
+        const auto mask =
+            static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(_mm512_load_si512(hay + at), key));
+        if (mask != 0) {
+            return hay + at + __builtin_ctzll(mask);
+        }
+    }
+    if (at == n) {
+        return nullptr;
+    }
+    const size_t from = n - 64;
+    const uint64_t mask =
+        static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(hay + from), key)) &
+        (~uint64_t{0} << (at - from));
+    return mask != 0 ? hay + from + __builtin_ctzll(mask) : nullptr;
+}
+
 // The AVX-512 kernels but for their scans over whole blocks (`From`) and their choice of the
 // pair (`Choose`).
 template <const void *(*From)(Search &, size_t), Chooser Choose>
@@ -495,6 +556,9 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
     const auto *hay = static_cast<const uint8_t *>(haystack);
     const auto *x = static_cast<const uint8_t *>(needle);
     const void *answer = nullptr;
+    if (m == 1 && n != 0) {
+        return ByteScan64(hay, n, x[0]);
+    }
     if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
@@ -510,6 +574,10 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
 template <const void *(*From)(Search &, size_t)>
 RARE_PAIR_AVX512 inline const void *FindWith(const MemRarePairFinder &finder, const void *haystack,
                                              size_t n) {
+    if (finder.length == 1 && n != 0) {
+        return ByteScan64(static_cast<const uint8_t *>(haystack), n,
+                          *static_cast<const uint8_t *>(finder.needle));
+    }
     Search s;
     const void *answer = nullptr;
     if (!BeginPrepared(s, finder, haystack, n, &answer)) {

@@ -39,9 +39,57 @@ inline const void *ScanWithPair(Search &s) {
 
 }  // namespace
 
+// The first block at hay, unaligned; then aligned blocks, four a pass by one test of their
+// compares' OR; the last block laid to end at the last byte, its bytes already tested masked off.
+const void *ByteScan16(const uint8_t *hay, size_t n, uint8_t byte) {
+    if (n < 16) {
+        return ByteBelow32(hay, n, byte);
+    }
+    const __m128i key = _mm_set1_epi8(static_cast<char>(byte));
+    const auto at_byte = [&](size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + at)), key);
+    };
+    const auto first = static_cast<uint32_t>(_mm_movemask_epi8(at_byte(0)));
+    if (first != 0) {
+        return hay + __builtin_ctz(first);
+    }
+    size_t at = 16 - (reinterpret_cast<uintptr_t>(hay) & 15);
+    for (; at + 64 <= n; at += 64) {
+        const __m128i a = at_byte(at);
+        const __m128i b = at_byte(at + 16);
+        const __m128i c = at_byte(at + 32);
+        const __m128i d = at_byte(at + 48);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
+            const uint64_t low = static_cast<uint32_t>(_mm_movemask_epi8(a)) |
+                                 (static_cast<uint32_t>(_mm_movemask_epi8(b)) << 16);
+            const uint64_t high = static_cast<uint32_t>(_mm_movemask_epi8(c)) |
+                                  (static_cast<uint32_t>(_mm_movemask_epi8(d)) << 16);
+            return low != 0 ? hay + at + __builtin_ctzll(low)
+                            : hay + at + 32 + __builtin_ctzll(high);
+        }
+    }
+    for (; at + 16 <= n; at += 16) {
+        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(at_byte(at)));
+        if (mask != 0) {
+            return hay + at + __builtin_ctz(mask);
+        }
+    }
+    if (at == n) {
+        return nullptr;
+    }
+    const size_t from = n - 16;
+    const uint32_t mask =
+        static_cast<uint32_t>(_mm_movemask_epi8(at_byte(from))) & (0xFFFFu << (at - from));
+    return mask != 0 ? hay + from + __builtin_ctz(mask) : nullptr;
+}
+
 const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t m) {
     Search s;
     const void *answer = nullptr;
+    if (m == 1 && n != 0) {
+        return ByteScan16(static_cast<const uint8_t *>(haystack), n,
+                          *static_cast<const uint8_t *>(needle));
+    }
     if (!Prepare(s, haystack, n, needle, m, &answer)) {
         return answer;
     }
@@ -51,6 +99,10 @@ const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t 
 const void *FindSSE2(const MemRarePairFinder &finder, const void *haystack, size_t n) {
     Search s;
     const void *answer = nullptr;
+    if (finder.length == 1 && n != 0) {
+        return ByteScan16(static_cast<const uint8_t *>(haystack), n,
+                          *static_cast<const uint8_t *>(finder.needle));
+    }
     if (!BeginPrepared(s, finder, haystack, n, &answer)) {
         return answer;
     }

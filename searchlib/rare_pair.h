@@ -6,6 +6,7 @@
 // and which kernels the processor and the operating system run. Not part of the library's
 // interface: the shared library keeps these hidden; the tests reach them in the static one.
 
+#include <emmintrin.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -288,6 +289,67 @@ const void *ScanFrom16(Search &s, size_t at);
 
 // The search over the starts from `at` on, a byte at a time: for the last few starts.
 const void *ScalarFrom(Search &s, size_t at);
+
+// One-byte needles. Their search is a byte scan, not the pair's: one load a block, no candidate
+// to check (a start that has the byte is the match). Each kernel scans at its width; what they
+// share is here.
+
+// Bit 8k + 7 of the result is set at the word's first zero byte k (bytes above it may be set
+// too: a borrow runs only upwards), no bit where it has none.
+template <typename Word>
+inline Word ZeroBytes(Word word) {
+    constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;  // 0x0101...01
+    return static_cast<Word>((word - kOnes) & ~word & (kOnes << 7));
+}
+
+// The first of the n bytes at hay (sizeof(Word) <= n <= 2 * sizeof(Word)) that is `byte`, or
+// null: two words that overlap, the first at hay and the last ending at its last byte.
+template <typename Word>
+inline const void *ByteInTwoWords(const uint8_t *hay, size_t n, uint8_t byte) {
+    const Word spread = static_cast<Word>(static_cast<Word>(~Word{0}) / 0xFF * byte);
+    Word head = 0;
+    Word tail = 0;
+    memcpy(&head, hay, sizeof head);
+    memcpy(&tail, hay + n - sizeof tail, sizeof tail);
+    head = ZeroBytes<Word>(head ^ spread);
+    tail = ZeroBytes<Word>(tail ^ spread);
+    if (head != 0) {
+        return hay + __builtin_ctzll(head) / 8;
+    }
+    return tail != 0 ? hay + n - sizeof tail + __builtin_ctzll(tail) / 8 : nullptr;
+}
+
+// The first of the n bytes at hay (n < 32) that is `byte`, or null: two 16-byte loads that
+// overlap, the first at hay and the last ending at its last byte, for 16 bytes or more; else two
+// words of 8 or of 4 bytes so laid, and a byte at a time below 4. Reads hay bytes 0 to n - 1 only.
+inline const void *ByteBelow32(const uint8_t *hay, size_t n, uint8_t byte) {
+    if (n >= 16) {
+        const __m128i key = _mm_set1_epi8(static_cast<char>(byte));
+        const auto head = static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(hay)), key)));
+        const auto tail = static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + n - 16)), key)));
+        if (head != 0) {
+            return hay + __builtin_ctz(head);
+        }
+        return tail != 0 ? hay + n - 16 + __builtin_ctz(tail) : nullptr;
+    }
+    if (n >= 8) {
+        return ByteInTwoWords<uint64_t>(hay, n, byte);
+    }
+    if (n >= 4) {
+        return ByteInTwoWords<uint32_t>(hay, n, byte);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        if (hay[k] == byte) {
+            return hay + k;
+        }
+    }
+    return nullptr;
+}
+
+// The SSE2 kernel's byte scan of the n bytes at hay (n >= 1). Defined in MemRarePairSSE2.cpp.
+const void *ByteScan16(const uint8_t *hay, size_t n, uint8_t byte);
 
 }  // namespace rare_pair
 

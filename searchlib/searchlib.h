@@ -110,10 +110,11 @@ SEARCHLIB_API const char *InStringR(const char *source, const char *pattern);
  * needle's two rarest bytes (of its first 32, or of all its bytes when it is longer than 256, by a
  * fixed table of byte frequencies) are tested at their offsets over a block of starts at a time,
  * 16, 32 or 64 by the kernel; linear time in n + m whatever the texts (Two-Way past a high rate
- * of false candidates). Reads haystack bytes 0 to n - 1 and needle bytes 0 to m - 1 only. The
- * kernel is chosen at the first call: the widest that the processor has and the operating system
- * saves the registers of, or the one that SEARCHLIB_MEMRAREPAIR_KERNEL (sse2, avx2 or avx512) in
- * the environment of that call names, where it runs. No other state; reentrant. Needs SSE2. */
+ * of false candidates); a one-byte needle by a byte scan of the same width. Reads haystack
+ * bytes 0 to n - 1 and needle bytes 0 to m - 1 only. The kernel is chosen at the first call: the
+ * widest that the processor has and the operating system saves the registers of, or the one that
+ * SEARCHLIB_MEMRAREPAIR_KERNEL (sse2, avx2 or avx512) in the environment of that call names,
+ * where it runs. No other state; reentrant. Needs SSE2. */
 SEARCHLIB_API const void *MemRarePair(const void *haystack, size_t n, const void *needle, size_t m);
 
 /* A needle prepared by MemRarePairPrepare for MemRarePairFind: the needle's address and length

@@ -336,6 +336,33 @@ TEST_P(MemRarePairRow, FindsTheMatchAroundTheRechoice) {
     }
 }
 
+// A one-byte needle is a byte scan of its own: haystacks of 1 to 300 bytes (below and around each
+// kernel's blocks, the passes of four and the last block laid to end at the last byte), the byte
+// at each place and a second copy of it later, or nowhere, against guard pages at both ends.
+TEST_P(MemRarePairRow, FindsAOneByteNeedleAtEveryPlaceAgainstGuardPages) {
+    GuardedMemory hay_memory(4096);
+    GuardedMemory needle_memory(4096);
+    for (std::size_t n = 1; n <= 300; ++n) {
+        for (std::size_t at = 0; at <= n; ++at) {
+            std::string hay(n, 'e');
+            if (at < n) {
+                hay[at] = 'Z';
+                hay[(at + n) / 2] = 'Z';
+            }
+            const int64_t expected = at < n ? static_cast<int64_t>(at) : routines::kNoMatch;
+            for (const bool at_end : {true, false}) {
+                const char *text =
+                    at_end ? hay_memory.PlaceAtEnd(hay) : hay_memory.PlaceAtStart(hay);
+                const char *needle =
+                    at_end ? needle_memory.PlaceAtEnd("Z") : needle_memory.PlaceAtStart("Z");
+                ASSERT_EQ(OffsetOf(search_(text, n, needle, 1), text), expected)
+                    << GetParam() << " n " << n << " byte at " << at
+                    << (at_end ? " at the end" : "");
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKernel, MemRarePairRow,
                          testing::Values("MemRarePair", "MemRarePairSSE2", "MemRarePairAVX2",
                                          "MemRarePairAVX512", "MemRarePairAVX512VBMI",
