@@ -24,6 +24,10 @@
 // fewer starts of than a block they finish themselves. A common word's first match, often
 // within a few hundred bytes, then costs little more than the loads that find it. Every path
 // past these blocks (fewer starts than a block, the pair's loop, Two-Way) is a call of its own.
+// A haystack of fewer than 128 starts is not theirs: its pair is the same edge bytes (no choice
+// by the table, which would cost more than the few false candidates it spares there), tested in
+// one window of its bytes or in two blocks, the second laid to end at the last start, with no
+// loop and no alignment, so that a short call's branches do not hang on its length.
 //
 // The AVX-512BW loop. Four blocks a pass, each as (bytes at s + i XOR first) OR (bytes at s + j
 // XOR second), zero where a start passes (one XOR and one ternary-logic instruction); the least

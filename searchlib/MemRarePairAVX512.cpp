@@ -306,14 +306,36 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
     }
 }
 
-// Fewer starts than a block: the pair chosen, then one window (ShortScan). Out of line, as every
-// path of ScanWith past its first blocks, so that those blocks keep no frame.
-template <Chooser Choose>
+// Fewer than two blocks of starts, at least one (64 <= s.starts < 128): a block at the first
+// start and one laid to end at the last, its starts of the first block masked off, one test of
+// both masks; no alignment, no loop, so that a short haystack's branches do not hang on its
+// length.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *TwoBlocks(Search &s) {
+    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
+    const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
+    const uint8_t *const a = s.hay + s.first;
+    const uint8_t *const b = s.hay + s.second;
+    const size_t from = s.starts - 64;  // below 64
+    const uint64_t head = Block(a, b, first, second);
+    const uint64_t tail =
+        Block(a + from, b + from, first, second) & ((~uint64_t{0} << (63 - from)) << 1);
+    if ((head | tail) == 0) {
+        return nullptr;
+    }
+    _mm256_zeroupper();  // before the candidates' calls, as in ShortScan
+    const Verdict verdict = Candidates(s, 0, head);
+    return verdict.done ? verdict.found : Candidates(s, from, tail).found;
+}
+
+// Fewer than two blocks of starts: the pair of the needle's edges (TakeEdgePair), not the
+// table's, whose choice would cost more than the few false candidates it spares; then one window
+// (ShortScan) or two blocks. Out of line, as every path of ScanWith past its first blocks, so that
+// those blocks keep no frame.
 RARE_PAIR_AVX512 __attribute__((noinline)) const void *FewStarts(const uint8_t *hay, size_t n,
                                                                  const uint8_t *x, size_t m) {
     Search s = Started(hay, n, x, m, 0);
-    TakePair(s, Choose);
-    return ShortScan(s);
+    TakeEdgePair(s);
+    return s.starts < 64 ? ShortScan(s) : TwoBlocks(s);
 }
 
 // The hand-over from the first blocks: the starts from `at` on (at < starts, starts >= 64) by the
@@ -562,8 +584,8 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
     if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    if (n - m + 1 < 64) {
-        return FewStarts<Choose>(hay, n, x, m);
+    if (n - m + 1 < 128) {
+        return FewStarts(hay, n, x, m);
     }
     return m <= 3 ? FirstBlocks<true, From, Choose>(hay, n, x, m)
                   : FirstBlocks<false, From, Choose>(hay, n, x, m);
@@ -583,7 +605,10 @@ RARE_PAIR_AVX512 inline const void *FindWith(const MemRarePairFinder &finder, co
     if (!BeginPrepared(s, finder, haystack, n, &answer)) {
         return answer;
     }
-    return s.starts < 64 ? ShortScan(s) : From(s, 0);
+    if (s.starts < 128) {
+        return s.starts < 64 ? ShortScan(s) : TwoBlocks(s);
+    }
+    return From(s, 0);
 }
 
 // Half of v (0: the low one), by an extract that zeroes the lanes it leaves out: the plain

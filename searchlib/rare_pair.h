@@ -180,6 +180,21 @@ inline bool Rechosen(Search &s, size_t next) {
     return s.falses > kRechoiceFalses && Rechoose(s, next);
 }
 
+// The pair of a search of few starts, where the choice by the table would cost more than its
+// better filter saves: the rarer (by the table) of the needle's first two bytes and the rarer of
+// its last two, its first and last where those coincide (m of 2 or 3). m >= 2.
+inline void TakeEdgePair(Search &s) {
+    const uint8_t *const x = s.needle;
+    const size_t m = s.m;
+    size_t low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
+    size_t high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
+    if (low >= high) {
+        low = 0;
+        high = m - 1;
+    }
+    SetPair(s, low, high);
+}
+
 // Begin with the pair of a prepared needle.
 inline bool BeginPrepared(Search &s, const MemRarePairFinder &finder, const void *haystack,
                           size_t n, const void **answer) {

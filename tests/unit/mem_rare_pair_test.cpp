@@ -26,6 +26,7 @@ namespace {
 
 using namespace search_test;
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 using routines::MemmemFunction;
 
 int64_t Model(std::string_view hay, std::string_view needle) {
@@ -358,6 +359,43 @@ TEST_P(MemRarePairRow, FindsAOneByteNeedleAtEveryPlaceAgainstGuardPages) {
                 ASSERT_EQ(OffsetOf(search_(text, n, needle, 1), text), expected)
                     << GetParam() << " n " << n << " byte at " << at
                     << (at_end ? " at the end" : "");
+            }
+        }
+    }
+}
+
+// Short haystacks, whose search takes the needle's edge bytes for its pair and one window or two
+// blocks of starts (the second laid to end at the last start): 1 to 200 starts, the match at the
+// first start, at the last, at the start where the blocks meet, or only its edge bytes right
+// (a false candidate), against guard pages at both ends.
+TEST_P(MemRarePairRow, FindsTheMatchAtTheEdgesOfShortHaystacksAgainstGuardPages) {
+    GuardedMemory hay_memory(4096);
+    GuardedMemory needle_memory(4096);
+    for (const std::string_view needle :
+         {"QZ"sv, "QaZ"sv, "QabcdZ"sv, "Qabcdefghijklmnopqrstuvw"sv}) {
+        std::string near(needle);
+        near[needle.size() / 2] = '#';
+        for (std::size_t starts = 1; starts <= 200; ++starts) {
+            const std::size_t n = starts + needle.size() - 1;
+            for (const std::size_t at : {std::size_t{0}, starts - 1, starts / 2, std::size_t{64}}) {
+                if (at >= starts) {
+                    continue;
+                }
+                for (const bool matches : {true, false}) {
+                    std::string hay(n, 'e');
+                    hay.replace(at, needle.size(), matches ? needle : std::string_view(near));
+                    const int64_t expected = Model(hay, needle);
+                    const char *text = hay_memory.PlaceAtEnd(hay);
+                    const char *x = needle_memory.PlaceAtStart(needle);
+                    ASSERT_EQ(OffsetOf(search_(text, n, x, needle.size()), text), expected)
+                        << GetParam() << " needle " << needle << " starts " << starts << " at "
+                        << at;
+                    text = hay_memory.PlaceAtStart(hay);
+                    x = needle_memory.PlaceAtEnd(needle);
+                    ASSERT_EQ(OffsetOf(search_(text, n, x, needle.size()), text), expected)
+                        << GetParam() << " needle " << needle << " starts " << starts << " at "
+                        << at << " at the start";
+                }
             }
         }
     }
