@@ -29,9 +29,15 @@
 // one window of its bytes or in two blocks, the second laid to end at the last start, with no
 // loop and no alignment, so that a short call's branches do not hang on its length.
 //
-// The AVX-512BW loop. Four blocks a pass, each as (bytes at s + i XOR first) OR (bytes at s + j
-// XOR second), zero where a start passes (one XOR and one ternary-logic instruction); the least
-// bytes of the four blocks are tested for a zero once, in vector registers. Its AVX-512VBMI form
+// The loop. Written once (pair_loop.h) over a vector-traits type that each kernel instantiates
+// with its own instructions: a pass of blocks, each tested by its two loads, the pass's tests
+// merged and tested once, the candidates of a pass that has some checked and the evidence for a
+// re-choice weighed after them, then the blocks left one at a time and the last block laid to end
+// at the last start. SSE2 and AVX2 take two blocks a pass, each the AND of two compares, their
+// masks side by side in one (one loop over its candidates, no branch on the block); AVX-512BW
+// four, each as (bytes at s + i XOR first) OR (bytes at s + j XOR second), zero where a start
+// passes (one XOR and one ternary-logic instruction), the least bytes of the four tested for a
+// zero once, in vector registers. The AVX-512VBMI form
 // loads each block of the stream at s + i once, aligned, and takes the stream at s + j from that
 // block and the next by one two-source byte permute (j - i < 32): no load splits a cache line,
 // and in L2 it takes about a tenth fewer cycles. A long needle's pair more than 31 bytes apart
@@ -82,7 +88,8 @@
 // and whose register state the operating system saves (CPUID and XGETBV), the VBMI form where it
 // runs, or the one named by SEARCHLIB_MEMRAREPAIR_KERNEL, and keeps it in a function pointer.
 // The SSE2 and AVX-512BW kernels first test the starts up to where the loads at s + i are
-// aligned, so that from there on each of them reads one cache line.
+// aligned, so that from there on each of them reads one cache line (AVX2 does not: a search that
+// ends within a few hundred bytes, a common pair's, lost more to that block than it gained).
 //
 // The reads. A block's loads end at most at haystack + (starts - 1) + max(i, j) + W, and the
 // loop runs while a whole block of starts remains, so every load lies inside the n bytes (a

@@ -9,6 +9,8 @@
 
 #define RARE_PAIR_AVX512 __attribute__((target("avx512f,avx512bw")))
 #define RARE_PAIR_AVX512VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define RARE_PAIR_TARGET RARE_PAIR_AVX512
+#include "pair_loop.h"
 
 namespace rare_pair {
 namespace {
@@ -16,27 +18,36 @@ namespace {
 // The starts tested before the pair is chosen (a multiple of the block).
 constexpr size_t kEarlyStarts = 2048;
 
-// Bit k: the start k of the block has both bytes of the pair, whose first byte lies at `a` and
-// whose second at `b`. Inlined into the kernel: no 64-byte value is passed between functions
-// (the 32-bit ABIs do not align the stack for one).
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t Block(const uint8_t *a,
-                                                                      const uint8_t *b,
-                                                                      __m512i first,
-                                                                      __m512i second) {
-    return static_cast<uint64_t>(_mm512_mask_cmpeq_epi8_mask(
-        _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(a), first), _mm512_loadu_si512(b), second));
-}
-
-// Byte k is zero where the start k of the block has both bytes of the pair: (a ^ first) | (b ^
-// second), the second XOR and the OR in one ternary-logic instruction. The hot loop keeps its
-// tests in vector registers: the least byte of two blocks' is zero where either has a start.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i Misses(const uint8_t *a,
-                                                                      const uint8_t *b,
-                                                                      __m512i first,
-                                                                      __m512i second) {
-    return _mm512_ternarylogic_epi64(_mm512_xor_si512(_mm512_loadu_si512(a), first),
-                                     _mm512_loadu_si512(b), second, 0xF6);  // A | (B ^ C)
-}
+// The AVX-512BW instructions of the blocks' loop (pair_loop.h). Inlined into the kernel: no
+// 64-byte value is passed between functions (the 32-bit ABIs do not align the stack for one).
+// A block's test is its misses, (a ^ first) | (b ^ second), the second XOR and the OR in one
+// ternary-logic instruction, zero where a start passes; two blocks' merged by their minimum, and
+// read by a test into a mask register, not compares into them (this processor runs those at half
+// their rate or less): the hot loop keeps its tests in vector registers.
+struct Avx512 {
+    static constexpr size_t kWidth = 64;
+    static constexpr size_t kBlocks = 4;
+    static constexpr bool kAlignedStream = true;
+    using Vec = __m512i;
+    using Mask = uint64_t;
+    static RARE_PAIR_INLINE Vec Splat(uint8_t byte) {
+        return _mm512_set1_epi8(static_cast<char>(byte));
+    }
+    // Zero where a start passes: the block's misses.
+    static RARE_PAIR_INLINE Vec Tested(const uint8_t *a, const uint8_t *b, Vec first, Vec second) {
+        return Misses(a, b, first, second);
+    }
+    static RARE_PAIR_INLINE Vec Misses(const uint8_t *a, const uint8_t *b, Vec first, Vec second) {
+        return _mm512_ternarylogic_epi64(_mm512_xor_si512(_mm512_loadu_si512(a), first),
+                                         _mm512_loadu_si512(b), second, 0xF6);  // A | (B ^ C)
+    }
+    static RARE_PAIR_INLINE Vec Merged(Vec x, Vec y) { return _mm512_min_epu8(x, y); }
+    static RARE_PAIR_INLINE Mask Starts(Vec x) {
+        return static_cast<Mask>(_mm512_testn_epi8_mask(x, x));
+    }
+    static RARE_PAIR_INLINE bool Any(Vec x) { return _mm512_testn_epi8_mask(x, x) != 0; }
+    static const void *Narrower(Search &s, size_t at) { return ScanFrom16(s, at); }
+};
 
 // The haystack's bytes from s.first to s.second + s.starts - 1 (the stream of the pair's first
 // byte at every start, and d = second - first bytes on) inside one window of `width` bytes of
@@ -93,100 +104,6 @@ RARE_PAIR_AVX512 const void *ShortScan(Search &s) {
     return ScanFrom16(s, 0);
 }
 
-// The starts from `at` up to where the loads of the first byte's stream are aligned (fewer than
-// a block; at + 64 <= s.starts), by one block of two loads; *at becomes that start.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline Verdict ScanToAligned(Search &s,
-                                                                             size_t *at) {
-    const size_t from = *at;
-    const uint8_t *const a = s.hay + s.first;
-    const size_t aligned = from + ((0 - reinterpret_cast<uintptr_t>(a + from)) & 63);
-    if (aligned == from) {
-        return {false, nullptr};
-    }
-    *at = aligned;
-    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
-    const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
-    const uint64_t mask = Block(a + from, s.hay + s.second + from, first, second) &
-                          (~uint64_t{0} >> (64 - (aligned - from)));
-    return Candidates(s, from, mask);
-}
-
-// The starts from `at` on (at <= s.starts, fewer than a block left, s.starts >= 64) by the bytes
-// at offsets i and j of the needle, broadcast in at_i and at_j: one block laid to end at the last
-// start, its starts before `at` masked off (they were tested already).
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *LastBlock(Search &s, size_t at,
-                                                                             size_t i, size_t j,
-                                                                             __m512i at_i,
-                                                                             __m512i at_j) {
-    if (at == s.starts) {
-        return nullptr;
-    }
-    const size_t from = s.starts - 64;
-    const uint64_t mask =
-        Block(s.hay + i + from, s.hay + j + from, at_i, at_j) & (~uint64_t{0} << (at - from));
-    return Candidates(s, from, mask).found;
-}
-
-// The starts from `at` on (at <= s.starts, and s.starts >= 64): whole blocks of two loads,
-// then the last block laid to end at the last start.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ScanRest(Search &s, size_t at) {
-    const uint8_t *const a = s.hay + s.first;
-    const uint8_t *const b = s.hay + s.second;
-    const size_t starts = s.starts;
-    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
-    const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
-    for (; at + 64 <= starts; at += 64) {
-        const uint64_t mask = Block(a + at, b + at, first, second);
-        if (mask != 0) {
-            const Verdict verdict = Candidates(s, at, mask);
-            if (verdict.done) {
-                return verdict.found;
-            }
-        }
-    }
-    return LastBlock(s, at, s.first, s.second, first, second);
-}
-
-// The candidates of four blocks from `at` on, each block's misses zero where a start passes.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline Verdict FourBlocks(Search &s, size_t at,
-                                                                          __m512i x0, __m512i x1,
-                                                                          __m512i x2, __m512i x3) {
-    const uint64_t masks[4] = {static_cast<uint64_t>(_mm512_testn_epi8_mask(x0, x0)),
-                               static_cast<uint64_t>(_mm512_testn_epi8_mask(x1, x1)),
-                               static_cast<uint64_t>(_mm512_testn_epi8_mask(x2, x2)),
-                               static_cast<uint64_t>(_mm512_testn_epi8_mask(x3, x3))};
-    for (size_t k = 0; k < 4; ++k) {
-        if (masks[k] != 0) {
-            const Verdict verdict = Candidates(s, at + 64 * k, masks[k]);
-            if (verdict.done) {
-                return verdict;
-            }
-        }
-    }
-    return {false, nullptr};
-}
-
-// Whether a start of the four blocks passes: a zero byte in the least of their misses.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool AnyStart(__m512i x0, __m512i x1,
-                                                                     __m512i x2, __m512i x3) {
-    const __m512i least = _mm512_min_epu8(_mm512_min_epu8(x0, x1), _mm512_min_epu8(x2, x3));
-    return _mm512_testn_epi8_mask(least, least) != 0;
-}
-
-// The pair's bytes broadcast, and the permute's indices d..d+63 (d = second - first), made anew
-// after each check of candidates, not kept across its call (which would leave them in memory,
-// reloaded in every pass): the empty asm makes them new values.
-struct Bytes {
-    __m512i first;
-    __m512i second;
-};
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline Bytes Broadcast(const Search &s) {
-    uint32_t first_byte = s.firstByte;
-    uint32_t second_byte = s.secondByte;
-    __asm__("" : "+r"(first_byte), "+r"(second_byte));
-    return {_mm512_set1_epi8(static_cast<char>(first_byte)),
-            _mm512_set1_epi8(static_cast<char>(second_byte))};
-}
 // Byte k is k.
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i Iota() {
     return _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
@@ -200,48 +117,15 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i ShiftIndices(cons
     return _mm512_add_epi8(Iota(), _mm512_set1_epi8(static_cast<char>(d)));
 }
 
-// The search over the starts from `at` on (at + 64 <= s.starts), AVX-512BW: four blocks a pass,
-// each of two loads, the first aligned. A pair chosen anew begins again at the alignment of its
-// first byte's stream.
+// The search over the starts from `at` on (at + 64 <= s.starts), AVX-512BW: the blocks' loop.
 RARE_PAIR_AVX512 const void *ScanFrom(Search &s, size_t at) {
-    for (;;) {
-        const Verdict head = ScanToAligned(s, &at);
-        if (head.done) {
-            return head.found;
-        }
-        const uint8_t *const a = s.hay + s.first;
-        const uint8_t *const b = s.hay + s.second;
-        const size_t starts = s.starts;
-        Bytes bytes = Broadcast(s);
-        bool rechosen = false;
-        for (; at + 256 <= starts; at += 256) {
-            const __m512i x0 = Misses(a + at, b + at, bytes.first, bytes.second);
-            const __m512i x1 = Misses(a + at + 64, b + at + 64, bytes.first, bytes.second);
-            const __m512i x2 = Misses(a + at + 128, b + at + 128, bytes.first, bytes.second);
-            const __m512i x3 = Misses(a + at + 192, b + at + 192, bytes.first, bytes.second);
-            if (AnyStart(x0, x1, x2, x3)) {
-                const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
-                if (verdict.done) {
-                    return verdict.found;
-                }
-                if (Rechosen(s, at + 256)) {
-                    at += 256;
-                    rechosen = true;
-                    break;
-                }
-                bytes = Broadcast(s);
-            }
-        }
-        if (!rechosen) {
-            return ScanRest(s, at);
-        }
-    }
+    return ScanPairs<Avx512>(s, at);
 }
 
 // Byte k is zero where the start k of the block `now` has both bytes of the pair: the second
 // byte's stream taken from `now` and `next` by the permute's indices.
 RARE_PAIR_AVX512VBMI __attribute__((always_inline)) inline __m512i ShiftedMisses(
-    __m512i now, __m512i next, __m512i shift, const Bytes &bytes) {
+    __m512i now, __m512i next, __m512i shift, const PairBytes<Avx512> &bytes) {
     return _mm512_ternarylogic_epi64(_mm512_xor_si512(now, bytes.first),
                                      _mm512_permutex2var_epi8(now, shift, next), bytes.second,
                                      0xF6);  // A | (B ^ C)
@@ -258,7 +142,7 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
         if (s.second - s.first >= 32) {
             return ScanFrom(s, at);  // a long needle's pair: too far apart for the permute
         }
-        const Verdict head = ScanToAligned(s, &at);
+        const Verdict head = ScanToAligned<Avx512>(s, &at);
         if (head.done) {
             return head.found;
         }
@@ -266,9 +150,10 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
         const size_t stream_end = s.n - s.first - 64;
         const size_t end = s.starts < stream_end ? s.starts : stream_end;
         if (at + 256 > end) {
-            return ScanRest(s, at);  // not one pass: the first block's load would pass the end
+            return ScanRest<Avx512>(s,
+                                    at);  // not one pass: the first block's load would pass the end
         }
-        Bytes bytes = Broadcast(s);
+        PairBytes<Avx512> bytes = Broadcast<Avx512>(s);
         __m512i shift = ShiftIndices(s);
         __m512i v0 = _mm512_load_si512(a + at);
         bool rechosen = false;
@@ -285,8 +170,9 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
             const __m512i x2 = ShiftedMisses(v2, v3, shift, bytes);
             const __m512i x3 = ShiftedMisses(v3, v4, shift, bytes);
             v0 = v4;
-            if (AnyStart(x0, x1, x2, x3)) {
-                const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
+            const __m512i tests[4] = {x0, x1, x2, x3};
+            if (AnyStart<Avx512>(tests)) {
+                const Verdict verdict = PassCandidates<Avx512>(s, at, tests);
                 if (verdict.done) {
                     return verdict.found;
                 }
@@ -295,13 +181,13 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
                     rechosen = true;
                     break;
                 }
-                bytes = Broadcast(s);
+                bytes = Broadcast<Avx512>(s);
                 shift = ShiftIndices(s);
                 v0 = _mm512_load_si512(a + at + 256);
             }
         }
         if (!rechosen) {
-            return ScanRest(s, at);
+            return ScanRest<Avx512>(s, at);
         }
     }
 }
@@ -316,9 +202,9 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *TwoBlocks(Sea
     const uint8_t *const a = s.hay + s.first;
     const uint8_t *const b = s.hay + s.second;
     const size_t from = s.starts - 64;  // below 64
-    const uint64_t head = Block(a, b, first, second);
-    const uint64_t tail =
-        Block(a + from, b + from, first, second) & ((~uint64_t{0} << (63 - from)) << 1);
+    const uint64_t head = Avx512::Starts(Avx512::Misses(a, b, first, second));
+    const uint64_t tail = Avx512::Starts(Avx512::Misses(a + from, b + from, first, second)) &
+                          ((~uint64_t{0} << (63 - from)) << 1);
     if ((head | tail) == 0) {
         return nullptr;
     }
@@ -346,7 +232,7 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *PairFrom(const uint8_t *h
                                                                 size_t at, size_t work) {
     Search s = Started(hay, n, x, m, work);
     TakePair(s, Choose);
-    return at + 64 <= s.starts ? From(s, at) : ScanRest(s, at);
+    return at + 64 <= s.starts ? From(s, at) : ScanRest<Avx512>(s, at);
 }
 
 // Whether the m bytes at h are the needle's (m >= 4), inline, and the bytes compared to tell:
@@ -404,7 +290,7 @@ struct FirstBytes {
 template <bool Exact>
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i FirstMisses(
     const uint8_t *h, size_t low, size_t middle, size_t high, const FirstBytes &bytes) {
-    const __m512i both = Misses(h + low, h + high, bytes.low, bytes.high);
+    const __m512i both = Avx512::Misses(h + low, h + high, bytes.low, bytes.high);
     if (!Exact) {
         return both;
     }
@@ -542,11 +428,10 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ByteScan64(co
         const __m512i x1 = _mm512_xor_si512(_mm512_load_si512(hay + at + 64), key);
         const __m512i x2 = _mm512_xor_si512(_mm512_load_si512(hay + at + 128), key);
         const __m512i x3 = _mm512_xor_si512(_mm512_load_si512(hay + at + 192), key);
-        if (AnyStart(x0, x1, x2, x3)) {
-            const __m512i blocks[4] = {x0, x1, x2, x3};
+        const __m512i tests[4] = {x0, x1, x2, x3};
+        if (AnyStart<Avx512>(tests)) {
             for (size_t k = 0;; ++k) {
-                const auto mask =
-                    static_cast<uint64_t>(_mm512_testn_epi8_mask(blocks[k], blocks[k]));
+                const uint64_t mask = Avx512::Starts(tests[k]);
                 if (mask != 0) {
                     return hay + at + 64 * k + __builtin_ctzll(mask);
                 }
