@@ -99,11 +99,12 @@
 // block laid to end at the last start (its starts already tested are masked off). Where the
 // haystack holds fewer starts than a block, the AVX-512BW kernel loads one window of 64, 32 or 16
 // of its bytes that holds both bytes at every start and shifts each compare's mask to its offset;
-// else the 16-byte blocks of the SSE2 kernel, then a byte at a time. A re-choice at the start
-// `next` reads the 1 KiB of starts before it, each with its bytes up to the window's last offset
-// (below m): at most at next - 1 + m - 1 < starts + m - 1 = n. No masked load: it would touch
-// no byte outside, but a hardware watchpoint on such a byte still fires. The needle is read only
-// within its m bytes. Nothing outside either text is read.
+// else the 16-byte blocks of the SSE2 kernel, then a byte at a time. From 64 to 127 starts, its
+// two blocks lie at the first start and end at the last: inside the n bytes as any block. A
+// re-choice at the start `next` reads the 1 KiB of starts before it, each with its bytes up to
+// the window's last offset or the pair's (below m): at most at next - 1 + m - 1 < starts + m - 1
+// = n. No masked load: it would touch no byte outside, but a hardware watchpoint on such a byte
+// still fires. The needle is read only within its m bytes. Nothing outside either text is read.
 #include <stdlib.h>
 #include <string.h>
 

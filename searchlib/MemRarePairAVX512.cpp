@@ -49,61 +49,6 @@ struct Avx512 {
     static const void *Narrower(Search &s, size_t at) { return ScanFrom16(s, at); }
 };
 
-// The haystack's bytes from s.first to s.second + s.starts - 1 (the stream of the pair's first
-// byte at every start, and d = second - first bytes on) inside one window of `width` bytes of
-// the haystack: both bytes' masks from one load, each shifted to its own offset. The window
-// begins at the first byte's stream, or ends at the haystack's end where that is nearer.
-template <typename Mask>
-inline Mask WindowStarts(const Search &s, size_t width, Mask at_first, Mask at_second,
-                         size_t window) {
-    const Mask starts = s.starts >= width ? static_cast<Mask>(~Mask{0})
-                                          : static_cast<Mask>((Mask{1} << s.starts) - 1);
-    return static_cast<Mask>((at_first >> (s.first - window)) & (at_second >> (s.second - window)) &
-                             starts);
-}
-
-inline size_t WindowAt(const Search &s, size_t width) {
-    return s.first < s.n - width ? s.first : s.n - width;
-}
-
-// Fewer starts than a block: one window of 64, 32 or 16 bytes where the stream fits in one and
-// the haystack holds it, else the SSE2 kernel's blocks.
-RARE_PAIR_AVX512 const void *ShortScan(Search &s) {
-    const size_t length = s.starts + (s.second - s.first);
-    if (length <= 64 && s.n >= 64) {
-        const size_t window = WindowAt(s, 64);
-        const __m512i bytes = _mm512_loadu_si512(s.hay + window);
-        const uint64_t at_first =
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(s.firstByte)));
-        const uint64_t at_second =
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(s.secondByte)));
-        // The upper halves cleared before the candidates' calls: gcc's 32-bit code left them
-        // dirty on this path.
-        _mm256_zeroupper();
-        return Candidates(s, 0, WindowStarts<uint64_t>(s, 64, at_first, at_second, window)).found;
-    }
-    if (length <= 32 && s.n >= 32) {
-        const size_t window = WindowAt(s, 32);
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.hay + window));
-        const auto at_first = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(s.firstByte)))));
-        const auto at_second = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(s.secondByte)))));
-        _mm256_zeroupper();
-        return Candidates(s, 0, WindowStarts<uint32_t>(s, 32, at_first, at_second, window)).found;
-    }
-    if (length <= 16 && s.n >= 16) {
-        const size_t window = WindowAt(s, 16);
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.hay + window));
-        const auto at_first = static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(s.firstByte)))));
-        const auto at_second = static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(s.secondByte)))));
-        return Candidates(s, 0, WindowStarts<uint32_t>(s, 16, at_first, at_second, window)).found;
-    }
-    return ScanFrom16(s, 0);
-}
-
 // Byte k is k.
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i Iota() {
     return _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
@@ -192,36 +137,81 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
     }
 }
 
-// Fewer than two blocks of starts, at least one (64 <= s.starts < 128): a block at the first
-// start and one laid to end at the last, its starts of the first block masked off, one test of
-// both masks; no alignment, no loop, so that a short haystack's branches do not hang on its
-// length.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *TwoBlocks(Search &s) {
-    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
-    const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
-    const uint8_t *const a = s.hay + s.first;
-    const uint8_t *const b = s.hay + s.second;
-    const size_t from = s.starts - 64;  // below 64
-    const uint64_t head = Avx512::Starts(Avx512::Misses(a, b, first, second));
-    const uint64_t tail = Avx512::Starts(Avx512::Misses(a + from, b + from, first, second)) &
-                          ((~uint64_t{0} << (63 - from)) << 1);
+// Fewer than 128 starts (n - m + 1 < 128, m >= 2), by the pair at the needle's offsets first <
+// second: from 64 starts on, a block at the first start and one laid to end at the last, its
+// starts of the first block masked off; below, one window of 64, 32 or 16 haystack bytes that
+// holds both bytes at every start (laid at the first byte's stream, or to end at the haystack's
+// end where that is nearer), each byte's mask shifted to its offset; else the SSE2 kernel's
+// blocks. No loop, no alignment: a short haystack's branches do not hang on its length. The
+// search's state is made only where a start passes (the candidates' calls read it in memory).
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *FewStartsBy(
+    const uint8_t *hay, size_t n, const uint8_t *x, size_t m, size_t first, size_t second) {
+    const size_t starts = n - m + 1;
+    const size_t length = starts + (second - first);
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    size_t from = 0;
+    if (starts >= 64) {
+        const __m512i first_byte = _mm512_set1_epi8(static_cast<char>(x[first]));
+        const __m512i second_byte = _mm512_set1_epi8(static_cast<char>(x[second]));
+        from = starts - 64;  // below 64
+        head = Avx512::Starts(Avx512::Misses(hay + first, hay + second, first_byte, second_byte));
+        tail = Avx512::Starts(Avx512::Misses(hay + first + from, hay + second + from, first_byte,
+                                             second_byte)) &
+               ((~uint64_t{0} << (63 - from)) << 1);
+    } else if (length <= 64 && n >= 64) {  // starts < 64
+        const size_t window = first < n - 64 ? first : n - 64;
+        const __m512i bytes = _mm512_loadu_si512(hay + window);
+        const auto at_first = static_cast<uint64_t>(
+            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(x[first]))));
+        const auto at_second = static_cast<uint64_t>(
+            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(x[second]))));
+        head = (at_first >> (first - window)) & (at_second >> (second - window)) &
+               ((uint64_t{1} << starts) - 1);
+    } else if (length <= 32 && n >= 32) {  // starts < 32
+        const size_t window = first < n - 32 ? first : n - 32;
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + window));
+        const auto at_first = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(x[first])))));
+        const auto at_second = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(x[second])))));
+        head = (at_first >> (first - window)) & (at_second >> (second - window)) &
+               ((uint32_t{1} << starts) - 1);
+    } else if (length <= 16 && n >= 16) {  // starts < 16
+        const size_t window = first < n - 16 ? first : n - 16;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + window));
+        const auto at_first = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(x[first])))));
+        const auto at_second = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(x[second])))));
+        head = (at_first >> (first - window)) & (at_second >> (second - window)) &
+               ((uint32_t{1} << starts) - 1);
+    } else {
+        Search s = Started(hay, n, x, m, 0);
+        SetPair(s, first, second);
+        return ScanFrom16(s, 0);
+    }
     if ((head | tail) == 0) {
         return nullptr;
     }
-    _mm256_zeroupper();  // before the candidates' calls, as in ShortScan
+    // The upper halves cleared before the candidates' calls: gcc's 32-bit code left them dirty
+    // on this path.
+    _mm256_zeroupper();
+    Search s = Started(hay, n, x, m, 0);
+    SetPair(s, first, second);
     const Verdict verdict = Candidates(s, 0, head);
-    return verdict.done ? verdict.found : Candidates(s, from, tail).found;
+    return verdict.done || tail == 0 ? verdict.found : Candidates(s, from, tail).found;
 }
 
-// Fewer than two blocks of starts: the pair of the needle's edges (TakeEdgePair), not the
-// table's, whose choice would cost more than the few false candidates it spares; then one window
-// (ShortScan) or two blocks. Out of line, as every path of ScanWith past its first blocks, so that
-// those blocks keep no frame.
+// Fewer than 128 starts, by the pair of the needle's edges (EdgePair), not the table's, whose
+// choice would cost more than the few false candidates it spares. Out of line, as every path of
+// ScanWith past its first blocks, so that those blocks keep no frame.
 RARE_PAIR_AVX512 __attribute__((noinline)) const void *FewStarts(const uint8_t *hay, size_t n,
                                                                  const uint8_t *x, size_t m) {
-    Search s = Started(hay, n, x, m, 0);
-    TakeEdgePair(s);
-    return s.starts < 64 ? ShortScan(s) : TwoBlocks(s);
+    size_t first = 0;
+    size_t second = 0;
+    EdgePair(x, m, &first, &second);
+    return FewStartsBy(hay, n, x, m, first, second);
 }
 
 // The hand-over from the first blocks: the starts from `at` on (at < starts, starts >= 64) by the
@@ -481,17 +471,19 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
 template <const void *(*From)(Search &, size_t)>
 RARE_PAIR_AVX512 inline const void *FindWith(const MemRarePairFinder &finder, const void *haystack,
                                              size_t n) {
-    if (finder.length == 1 && n != 0) {
-        return ByteScan64(static_cast<const uint8_t *>(haystack), n,
-                          *static_cast<const uint8_t *>(finder.needle));
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(finder.needle);
+    const size_t m = finder.length;
+    if (m == 1 && n != 0) {
+        return ByteScan64(hay, n, x[0]);
+    }
+    if (m - 1 < n && n - m + 1 < 128) {  // m >= 2, fewer than 128 starts
+        return FewStartsBy(hay, n, x, m, finder.first, finder.second);
     }
     Search s;
     const void *answer = nullptr;
     if (!BeginPrepared(s, finder, haystack, n, &answer)) {
         return answer;
-    }
-    if (s.starts < 128) {
-        return s.starts < 64 ? ShortScan(s) : TwoBlocks(s);
     }
     return From(s, 0);
 }
