@@ -137,13 +137,24 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
     }
 }
 
+// Bit k: byte k of `bytes` is the one broadcast in `byte`.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t ByteBits(__m256i bytes,
+                                                                         __m256i byte) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, byte)));
+}
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint32_t ByteBits(__m128i bytes,
+                                                                         __m128i byte) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, byte)));
+}
+
 // Fewer than 128 starts (n - m + 1 < 128, m >= 2), by the pair at the needle's offsets first <
 // second: from 64 starts on, a block at the first start and one laid to end at the last, its
-// starts of the first block masked off; below, one window of 64, 32 or 16 haystack bytes that
-// holds both bytes at every start (laid at the first byte's stream, or to end at the haystack's
-// end where that is nearer), each byte's mask shifted to its offset; else the SSE2 kernel's
-// blocks. No loop, no alignment: a short haystack's branches do not hang on its length. The
-// search's state is made only where a start passes (the candidates' calls read it in memory).
+// starts of the first block masked off; below, one window of 64 haystack bytes that holds both
+// bytes at every start (laid at the first byte's stream, or to end at the haystack's end where
+// that is nearer), or for a haystack of 16 to 63 bytes its whole masks from two loads that
+// overlap, each byte's mask shifted to its offset; else the SSE2 kernel's blocks. No loop, no
+// alignment: a short haystack's branches do not hang on its length. The search's state is made only
+// where a start passes (the candidates' calls read it in memory).
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *FewStartsBy(
     const uint8_t *hay, size_t n, const uint8_t *x, size_t m, size_t first, size_t second) {
     const size_t starts = n - m + 1;
@@ -168,24 +179,28 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *FewStartsBy(
             _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(x[second]))));
         head = (at_first >> (first - window)) & (at_second >> (second - window)) &
                ((uint64_t{1} << starts) - 1);
-    } else if (length <= 32 && n >= 32) {  // starts < 32
-        const size_t window = first < n - 32 ? first : n - 32;
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + window));
-        const auto at_first = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(x[first])))));
-        const auto at_second = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(x[second])))));
-        head = (at_first >> (first - window)) & (at_second >> (second - window)) &
-               ((uint32_t{1} << starts) - 1);
-    } else if (length <= 16 && n >= 16) {  // starts < 16
-        const size_t window = first < n - 16 ? first : n - 16;
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + window));
-        const auto at_first = static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(x[first])))));
-        const auto at_second = static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(x[second])))));
-        head = (at_first >> (first - window)) & (at_second >> (second - window)) &
-               ((uint32_t{1} << starts) - 1);
+    } else if (n >= 32 && n < 64) {  // starts < 64
+        // The n bytes' masks from two 32-byte loads, the first at hay and the last ending at its
+        // last byte, put side by side (the bytes both hold give the same bits).
+        const __m256i first_byte = _mm256_set1_epi8(static_cast<char>(x[first]));
+        const __m256i second_byte = _mm256_set1_epi8(static_cast<char>(x[second]));
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + n - 32));
+        const uint64_t at_first =
+            ByteBits(low, first_byte) | (ByteBits(high, first_byte) << (n - 32));
+        const uint64_t at_second =
+            ByteBits(low, second_byte) | (ByteBits(high, second_byte) << (n - 32));
+        head = (at_first >> first) & (at_second >> second) & ((uint64_t{1} << starts) - 1);
+    } else if (n >= 16 && n < 32) {  // starts < 32: as above with two 16-byte loads
+        const __m128i first_byte = _mm_set1_epi8(static_cast<char>(x[first]));
+        const __m128i second_byte = _mm_set1_epi8(static_cast<char>(x[second]));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + n - 16));
+        const uint32_t at_first =
+            ByteBits(low, first_byte) | (ByteBits(high, first_byte) << (n - 16));
+        const uint32_t at_second =
+            ByteBits(low, second_byte) | (ByteBits(high, second_byte) << (n - 16));
+        head = (at_first >> first) & (at_second >> second) & ((uint32_t{1} << starts) - 1);
     } else {
         Search s = Started(hay, n, x, m, 0);
         SetPair(s, first, second);
@@ -208,10 +223,8 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *FewStartsBy(
 // ScanWith past its first blocks, so that those blocks keep no frame.
 RARE_PAIR_AVX512 __attribute__((noinline)) const void *FewStarts(const uint8_t *hay, size_t n,
                                                                  const uint8_t *x, size_t m) {
-    size_t first = 0;
-    size_t second = 0;
-    EdgePair(x, m, &first, &second);
-    return FewStartsBy(hay, n, x, m, first, second);
+    const PairOffsets edges = EdgePair(x, m);
+    return FewStartsBy(hay, n, x, m, edges.first, edges.second);
 }
 
 // The hand-over from the first blocks: the starts from `at` on (at < starts, starts >= 64) by the
@@ -485,7 +498,9 @@ RARE_PAIR_AVX512 inline const void *FindWith(const MemRarePairFinder &finder, co
     if (!BeginPrepared(s, finder, haystack, n, &answer)) {
         return answer;
     }
-    return From(s, 0);
+    // A few hundred starts: whole blocks from the first start, not the alignment head and the
+    // passes of four that a long haystack pays back.
+    return s.starts < 512 ? ScanRest<Avx512>(s, 0) : From(s, 0);
 }
 
 // Half of v (0: the low one), by an extract that zeroes the lanes it leaves out: the plain

@@ -183,15 +183,19 @@ inline bool Rechosen(Search &s, size_t next) {
 // The pair of a search of few starts, where the choice by the table would cost more than its
 // better filter saves: the rarer (by the table) of the needle's first two bytes and the rarer of
 // its last two, its first and last where those coincide (m of 2 or 3), in order. m >= 2.
-inline void EdgePair(const uint8_t *x, size_t m, size_t *first, size_t *second) {
+// Returned, not stored through pointers (see Compared).
+struct PairOffsets {
+    size_t first;
+    size_t second;
+};
+inline PairOffsets EdgePair(const uint8_t *x, size_t m) {
     size_t low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
     size_t high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
     if (low >= high) {
         low = 0;
         high = m - 1;
     }
-    *first = low;
-    *second = high;
+    return {low, high};
 }
 
 // Begin with the pair of a prepared needle.
