@@ -29,6 +29,15 @@ const char *CStrstr(const char *source, const char *pattern) {
     return std::strstr(source, pattern);
 }
 
+// MemRarePairPrepare and MemRarePairFind as one memmem: the library's prepared form, whose two
+// calls have no calling form of their own in the table.
+const void *MemRarePairPrepared(const void *haystack, std::size_t n, const void *needle,
+                                std::size_t m) {
+    MemRarePairFinder finder;
+    MemRarePairPrepare(needle, m, &finder);
+    return MemRarePairFind(&finder, haystack, n);
+}
+
 // A row in the making: a search of NUL-ended texts that reads nothing outside them and takes
 // every pattern length, with what differs set by name.
 class RowOf {
@@ -155,6 +164,8 @@ std::vector<Routine> BuildTable() {
             .Ends(kLength, kLength)
             .InLibrary()
             .Needs("AVX-512VBMI", &RunsAVX512VBMI),
+        RowOf("MemRarePairPrepared", C::Memmem, R::Offset, Address(&MemRarePairPrepared))
+            .Ends(kLength, kLength),
         RowOf("TextLength", C::TextLength, R::Length, Address(&TextLength)).ReadsPast(3, 0),
         RowOf("TextLengthBytewise", C::TextLength, R::Length, Address(&TextLengthBytewise))
             .InLibrary(),

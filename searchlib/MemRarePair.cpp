@@ -1,6 +1,8 @@
 // MemRarePair: memmem by the needle's two rarest bytes, at 16, 32 or 64 bytes per block.
 //
-// The filter. Of the needle's first 32 bytes, the two that a fixed table ranks rarest
+// The filter. Of the needle's first 32 bytes (all of them, for a needle over 256 bytes: its
+// first 32 may be all common bytes, as in the periodic "aaa...ab", and its length pays for a pass
+// over it), the two that a fixed table ranks rarest
 // (byte_ranks.h, made by tools/make_byte_ranks.py from texts unrelated to the ones this
 // project searches) are taken at their own offsets i <= j. A block of W starts s..s+W-1 is
 // tested with two loads, of the haystack at s + i and at s + j, each compared with its byte
@@ -22,13 +24,24 @@
 // fewer starts of than a block they finish themselves. A common word's first match, often
 // within a few hundred bytes, then costs little more than the loads that find it. Every path
 // past these blocks (fewer starts than a block, the pair's loop, Two-Way) is a call of its own.
+// A haystack of fewer than 128 starts is not theirs: its pair is the same edge bytes (no choice
+// by the table, which would cost more than the few false candidates it spares there), tested in
+// one window of its bytes or in two blocks, the second laid to end at the last start, with no
+// loop and no alignment, so that a short call's branches do not hang on its length.
 //
-// The AVX-512BW loop. Four blocks a pass, each as (bytes at s + i XOR first) OR (bytes at s + j
-// XOR second), zero where a start passes (one XOR and one ternary-logic instruction); the least
-// bytes of the four blocks are tested for a zero once, in vector registers. Its AVX-512VBMI form
+// The loop. Written once (pair_loop.h) over a vector-traits type that each kernel instantiates
+// with its own instructions: a pass of blocks, each tested by its two loads, the pass's tests
+// merged and tested once, the candidates of a pass that has some checked and the evidence for a
+// re-choice weighed after them, then the blocks left one at a time and the last block laid to end
+// at the last start. SSE2 and AVX2 take two blocks a pass, each the AND of two compares, their
+// masks side by side in one (one loop over its candidates, no branch on the block); AVX-512BW
+// four, each as (bytes at s + i XOR first) OR (bytes at s + j XOR second), zero where a start
+// passes (one XOR and one ternary-logic instruction), the least bytes of the four tested for a
+// zero once, in vector registers. The AVX-512VBMI form
 // loads each block of the stream at s + i once, aligned, and takes the stream at s + j from that
 // block and the next by one two-source byte permute (j - i < 32): no load splits a cache line,
-// and in L2 it takes about a tenth fewer cycles.
+// and in L2 it takes about a tenth fewer cycles. A long needle's pair more than 31 bytes apart
+// runs the AVX-512BW loop.
 //
 // The check. A start that passes is compared with the needle: up to 16 bytes by two loads of
 // each text that overlap (the first at its start, the last ending at its last byte), longer in
@@ -38,7 +51,19 @@
 // bytes advanced plus 1024 (rare_pair.h), the rest of the haystack is searched with Two-Way
 // (two_way.cpp), linear in its length, so a filter that keeps passing false candidates (a
 // periodic haystack, a needle whose rarest bytes are common in this text) costs linear time.
-// Needles over 256 bytes go to Two-Way at once.
+// A long needle's compare stops at the first 16 or 64 bytes that differ, and counts only those.
+//
+// One-byte needles. No pair: a byte scan at the kernel's width, one load a block and no
+// candidate to check, the first block unaligned at the haystack, then aligned blocks (the AVX-512
+// kernel four a pass, XORed with the byte and tested once by their least bytes), the last block
+// laid to end at the last byte; below a block, two loads that overlap (16 or 32 bytes, words of 8
+// or 4), a byte at a time below 4. The C library's memchr is not called: it may read past the n
+// bytes, within their page, and the contract here is that no byte outside them is read.
+//
+// The prepared form (MemRarePairPrepare, MemRarePairFind). The pair is chosen once into the
+// caller's finder, which the search only reads; each kernel's search then starts with that pair at
+// the first start (the AVX-512 kernel's first blocks, which spare a short search the choice, are
+// not needed). A re-choice changes the search's own copy of the pair, never the finder.
 //
 // The pair chosen again. The table is right on average and wrong for a text whose "rare" bytes
 // are common or sit together (a quotation's attribution line "\n\t\t-- " every few hundred
@@ -63,7 +88,8 @@
 // and whose register state the operating system saves (CPUID and XGETBV), the VBMI form where it
 // runs, or the one named by SEARCHLIB_MEMRAREPAIR_KERNEL, and keeps it in a function pointer.
 // The SSE2 and AVX-512BW kernels first test the starts up to where the loads at s + i are
-// aligned, so that from there on each of them reads one cache line.
+// aligned, so that from there on each of them reads one cache line (AVX2 does not: a search that
+// ends within a few hundred bytes, a common pair's, lost more to that block than it gained).
 //
 // The reads. A block's loads end at most at haystack + (starts - 1) + max(i, j) + W, and the
 // loop runs while a whole block of starts remains, so every load lies inside the n bytes (a
@@ -73,11 +99,12 @@
 // block laid to end at the last start (its starts already tested are masked off). Where the
 // haystack holds fewer starts than a block, the AVX-512BW kernel loads one window of 64, 32 or 16
 // of its bytes that holds both bytes at every start and shifts each compare's mask to its offset;
-// else the 16-byte blocks of the SSE2 kernel, then a byte at a time. A re-choice at the start
-// `next` reads the 1 KiB of starts before it, each with its bytes up to the window's last offset
-// (below m): at most at next - 1 + m - 1 < starts + m - 1 = n. No masked load: it would touch
-// no byte outside, but a hardware watchpoint on such a byte still fires. The needle is read only
-// within its m bytes. Nothing outside either text is read.
+// else the 16-byte blocks of the SSE2 kernel, then a byte at a time. From 64 to 127 starts, its
+// two blocks lie at the first start and end at the last: inside the n bytes as any block. A
+// re-choice at the start `next` reads the 1 KiB of starts before it, each with its bytes up to
+// the window's last offset or the pair's (below m): at most at next - 1 + m - 1 < starts + m - 1
+// = n. No masked load: it would touch no byte outside, but a hardware watchpoint on such a byte
+// still fires. The needle is read only within its m bytes. Nothing outside either text is read.
 #include <stdlib.h>
 #include <string.h>
 
@@ -168,6 +195,17 @@ const void *FirstCall(const void *haystack, size_t n, const void *needle, size_t
     return Chosen()(haystack, n, needle, m);
 }
 
+const void *FirstFind(const MemRarePairFinder &finder, const void *haystack, size_t n);
+
+// MemRarePairFind's kernel, MemRarePair's, taken at its first call.
+Find chosen_find = &FirstFind;
+
+const void *FirstFind(const MemRarePairFinder &finder, const void *haystack, size_t n) {
+    const Find find = FindOf(ChosenKernel());
+    __atomic_store_n(&chosen_find, find, __ATOMIC_RELAXED);
+    return find(finder, haystack, n);
+}
+
 // The kernel where it runs, else the widest that runs (a kernel wider than the processor's
 // never runs where a narrower one does not).
 Scan RunnableScan(Kernel kernel) {
@@ -227,7 +265,33 @@ Scan ScanOf(Kernel kernel) {
     return &ScanSSE2;
 }
 
+Find FindOf(Kernel kernel) {
+    switch (kernel) {
+        case Kernel::SSE2: return &FindSSE2;
+        case Kernel::AVX2: return &FindAVX2;
+        case Kernel::AVX512: return &FindAVX512;
+        case Kernel::AVX512VBMI: return &FindAVX512VBMI;
+    }
+    return &FindSSE2;
+}
+
 }  // namespace rare_pair
+
+void MemRarePairPrepare(const void *needle, size_t m, MemRarePairFinder *finder) {
+    size_t one = 0;
+    size_t other = 0;
+    if (m != 0) {
+        rare_pair::ChoosePair(static_cast<const uint8_t *>(needle), m, &one, &other);
+    }
+    finder->needle = needle;
+    finder->length = m;
+    finder->first = one < other ? one : other;
+    finder->second = one < other ? other : one;
+}
+
+const void *MemRarePairFind(const MemRarePairFinder *finder, const void *haystack, size_t n) {
+    return __atomic_load_n(&rare_pair::chosen_find, __ATOMIC_RELAXED)(*finder, haystack, n);
+}
 
 const void *MemRarePair(const void *haystack, size_t n, const void *needle, size_t m) {
     return __atomic_load_n(&rare_pair::chosen, __ATOMIC_RELAXED)(haystack, n, needle, m);

@@ -9,6 +9,8 @@
 
 #define RARE_PAIR_AVX512 __attribute__((target("avx512f,avx512bw")))
 #define RARE_PAIR_AVX512VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define RARE_PAIR_TARGET RARE_PAIR_AVX512
+#include "pair_loop.h"
 
 namespace rare_pair {
 namespace {
@@ -16,177 +18,37 @@ namespace {
 // The starts tested before the pair is chosen (a multiple of the block).
 constexpr size_t kEarlyStarts = 2048;
 
-// Bit k: the start k of the block has both bytes of the pair, whose first byte lies at `a` and
-// whose second at `b`. Inlined into the kernel: no 64-byte value is passed between functions
-// (the 32-bit ABIs do not align the stack for one).
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t Block(const uint8_t *a,
-                                                                      const uint8_t *b,
-                                                                      __m512i first,
-                                                                      __m512i second) {
-    return static_cast<uint64_t>(_mm512_mask_cmpeq_epi8_mask(
-        _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(a), first), _mm512_loadu_si512(b), second));
-}
-
-// Byte k is zero where the start k of the block has both bytes of the pair: (a ^ first) | (b ^
-// second), the second XOR and the OR in one ternary-logic instruction. The hot loop keeps its
-// tests in vector registers: the least byte of two blocks' is zero where either has a start.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i Misses(const uint8_t *a,
-                                                                      const uint8_t *b,
-                                                                      __m512i first,
-                                                                      __m512i second) {
-    return _mm512_ternarylogic_epi64(_mm512_xor_si512(_mm512_loadu_si512(a), first),
-                                     _mm512_loadu_si512(b), second, 0xF6);  // A | (B ^ C)
-}
-
-// The haystack's bytes from s.first to s.second + s.starts - 1 (the stream of the pair's first
-// byte at every start, and d = second - first bytes on) inside one window of `width` bytes of
-// the haystack: both bytes' masks from one load, each shifted to its own offset. The window
-// begins at the first byte's stream, or ends at the haystack's end where that is nearer.
-template <typename Mask>
-inline Mask WindowStarts(const Search &s, size_t width, Mask at_first, Mask at_second,
-                         size_t window) {
-    const Mask starts = s.starts >= width ? static_cast<Mask>(~Mask{0})
-                                          : static_cast<Mask>((Mask{1} << s.starts) - 1);
-    return static_cast<Mask>((at_first >> (s.first - window)) & (at_second >> (s.second - window)) &
-                             starts);
-}
-
-inline size_t WindowAt(const Search &s, size_t width) {
-    return s.first < s.n - width ? s.first : s.n - width;
-}
-
-// Fewer starts than a block: one window of 64, 32 or 16 bytes where the stream fits in one and
-// the haystack holds it, else the SSE2 kernel's blocks.
-RARE_PAIR_AVX512 const void *ShortScan(Search &s) {
-    const size_t length = s.starts + (s.second - s.first);
-    if (length <= 64 && s.n >= 64) {
-        const size_t window = WindowAt(s, 64);
-        const __m512i bytes = _mm512_loadu_si512(s.hay + window);
-        const uint64_t at_first =
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(s.firstByte)));
-        const uint64_t at_second =
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(s.secondByte)));
-        // The upper halves cleared before the candidates' calls: gcc's 32-bit code left them
-        // dirty on this path.
-        _mm256_zeroupper();
-        return Candidates(s, 0, WindowStarts<uint64_t>(s, 64, at_first, at_second, window)).found;
+// The AVX-512BW instructions of the blocks' loop (pair_loop.h). Inlined into the kernel: no
+// 64-byte value is passed between functions (the 32-bit ABIs do not align the stack for one).
+// A block's test is its misses, (a ^ first) | (b ^ second), the second XOR and the OR in one
+// ternary-logic instruction, zero where a start passes; two blocks' merged by their minimum, and
+// read by a test into a mask register, not compares into them (this processor runs those at half
+// their rate or less): the hot loop keeps its tests in vector registers.
+struct Avx512 {
+    static constexpr size_t kWidth = 64;
+    static constexpr size_t kBlocks = 4;
+    static constexpr bool kAlignedStream = true;
+    using Vec = __m512i;
+    using Mask = uint64_t;
+    static RARE_PAIR_INLINE Vec Splat(uint8_t byte) {
+        return _mm512_set1_epi8(static_cast<char>(byte));
     }
-    if (length <= 32 && s.n >= 32) {
-        const size_t window = WindowAt(s, 32);
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s.hay + window));
-        const auto at_first = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(s.firstByte)))));
-        const auto at_second = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(s.secondByte)))));
-        _mm256_zeroupper();
-        return Candidates(s, 0, WindowStarts<uint32_t>(s, 32, at_first, at_second, window)).found;
+    // Zero where a start passes: the block's misses.
+    static RARE_PAIR_INLINE Vec Tested(const uint8_t *a, const uint8_t *b, Vec first, Vec second) {
+        return Misses(a, b, first, second);
     }
-    if (length <= 16 && s.n >= 16) {
-        const size_t window = WindowAt(s, 16);
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.hay + window));
-        const auto at_first = static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(s.firstByte)))));
-        const auto at_second = static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(s.secondByte)))));
-        return Candidates(s, 0, WindowStarts<uint32_t>(s, 16, at_first, at_second, window)).found;
+    static RARE_PAIR_INLINE Vec Misses(const uint8_t *a, const uint8_t *b, Vec first, Vec second) {
+        return _mm512_ternarylogic_epi64(_mm512_xor_si512(_mm512_loadu_si512(a), first),
+                                         _mm512_loadu_si512(b), second, 0xF6);  // A | (B ^ C)
     }
-    return ScanFrom16(s, 0);
-}
-
-// The starts from `at` up to where the loads of the first byte's stream are aligned (fewer than
-// a block; at + 64 <= s.starts), by one block of two loads; *at becomes that start.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline Verdict ScanToAligned(Search &s,
-                                                                             size_t *at) {
-    const size_t from = *at;
-    const uint8_t *const a = s.hay + s.first;
-    const size_t aligned = from + ((0 - reinterpret_cast<uintptr_t>(a + from)) & 63);
-    if (aligned == from) {
-        return {false, nullptr};
+    static RARE_PAIR_INLINE Vec Merged(Vec x, Vec y) { return _mm512_min_epu8(x, y); }
+    static RARE_PAIR_INLINE Mask Starts(Vec x) {
+        return static_cast<Mask>(_mm512_testn_epi8_mask(x, x));
     }
-    *at = aligned;
-    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
-    const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
-    const uint64_t mask = Block(a + from, s.hay + s.second + from, first, second) &
-                          (~uint64_t{0} >> (64 - (aligned - from)));
-    return Candidates(s, from, mask);
-}
-
-// The starts from `at` on (at <= s.starts, fewer than a block left, s.starts >= 64) by the bytes
-// at offsets i and j of the needle, broadcast in at_i and at_j: one block laid to end at the last
-// start, its starts before `at` masked off (they were tested already).
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *LastBlock(Search &s, size_t at,
-                                                                             size_t i, size_t j,
-                                                                             __m512i at_i,
-                                                                             __m512i at_j) {
-    if (at == s.starts) {
-        return nullptr;
-    }
-    const size_t from = s.starts - 64;
-    const uint64_t mask =
-        Block(s.hay + i + from, s.hay + j + from, at_i, at_j) & (~uint64_t{0} << (at - from));
-    return Candidates(s, from, mask).found;
-}
-
-// The starts from `at` on (at <= s.starts, and s.starts >= 64): whole blocks of two loads,
-// then the last block laid to end at the last start.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ScanRest(Search &s, size_t at) {
-    const uint8_t *const a = s.hay + s.first;
-    const uint8_t *const b = s.hay + s.second;
-    const size_t starts = s.starts;
-    const __m512i first = _mm512_set1_epi8(static_cast<char>(s.firstByte));
-    const __m512i second = _mm512_set1_epi8(static_cast<char>(s.secondByte));
-    for (; at + 64 <= starts; at += 64) {
-        const uint64_t mask = Block(a + at, b + at, first, second);
-        if (mask != 0) {
-            const Verdict verdict = Candidates(s, at, mask);
-            if (verdict.done) {
-                return verdict.found;
-            }
-        }
-    }
-    return LastBlock(s, at, s.first, s.second, first, second);
-}
-
-// The candidates of four blocks from `at` on, each block's misses zero where a start passes.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline Verdict FourBlocks(Search &s, size_t at,
-                                                                          __m512i x0, __m512i x1,
-                                                                          __m512i x2, __m512i x3) {
-    const uint64_t masks[4] = {static_cast<uint64_t>(_mm512_testn_epi8_mask(x0, x0)),
-                               static_cast<uint64_t>(_mm512_testn_epi8_mask(x1, x1)),
-                               static_cast<uint64_t>(_mm512_testn_epi8_mask(x2, x2)),
-                               static_cast<uint64_t>(_mm512_testn_epi8_mask(x3, x3))};
-    for (size_t k = 0; k < 4; ++k) {
-        if (masks[k] != 0) {
-            const Verdict verdict = Candidates(s, at + 64 * k, masks[k]);
-            if (verdict.done) {
-                return verdict;
-            }
-        }
-    }
-    return {false, nullptr};
-}
-
-// Whether a start of the four blocks passes: a zero byte in the least of their misses.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool AnyStart(__m512i x0, __m512i x1,
-                                                                     __m512i x2, __m512i x3) {
-    const __m512i least = _mm512_min_epu8(_mm512_min_epu8(x0, x1), _mm512_min_epu8(x2, x3));
-    return _mm512_testn_epi8_mask(least, least) != 0;
-}
-
-// The pair's bytes broadcast, and the permute's indices d..d+63 (d = second - first), made anew
-// after each check of candidates, not kept across its call (which would leave them in memory,
-// reloaded in every pass): the empty asm makes them new values.
-struct Bytes {
-    __m512i first;
-    __m512i second;
+    static RARE_PAIR_INLINE bool Any(Vec x) { return _mm512_testn_epi8_mask(x, x) != 0; }
+    static const void *Narrower(Search &s, size_t at) { return ScanFrom16(s, at); }
 };
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline Bytes Broadcast(const Search &s) {
-    uint32_t first_byte = s.firstByte;
-    uint32_t second_byte = s.secondByte;
-    __asm__("" : "+r"(first_byte), "+r"(second_byte));
-    return {_mm512_set1_epi8(static_cast<char>(first_byte)),
-            _mm512_set1_epi8(static_cast<char>(second_byte))};
-}
+
 // Byte k is k.
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i Iota() {
     return _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46,
@@ -200,48 +62,15 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i ShiftIndices(cons
     return _mm512_add_epi8(Iota(), _mm512_set1_epi8(static_cast<char>(d)));
 }
 
-// The search over the starts from `at` on (at + 64 <= s.starts), AVX-512BW: four blocks a pass,
-// each of two loads, the first aligned. A pair chosen anew begins again at the alignment of its
-// first byte's stream.
+// The search over the starts from `at` on (at + 64 <= s.starts), AVX-512BW: the blocks' loop.
 RARE_PAIR_AVX512 const void *ScanFrom(Search &s, size_t at) {
-    for (;;) {
-        const Verdict head = ScanToAligned(s, &at);
-        if (head.done) {
-            return head.found;
-        }
-        const uint8_t *const a = s.hay + s.first;
-        const uint8_t *const b = s.hay + s.second;
-        const size_t starts = s.starts;
-        Bytes bytes = Broadcast(s);
-        bool rechosen = false;
-        for (; at + 256 <= starts; at += 256) {
-            const __m512i x0 = Misses(a + at, b + at, bytes.first, bytes.second);
-            const __m512i x1 = Misses(a + at + 64, b + at + 64, bytes.first, bytes.second);
-            const __m512i x2 = Misses(a + at + 128, b + at + 128, bytes.first, bytes.second);
-            const __m512i x3 = Misses(a + at + 192, b + at + 192, bytes.first, bytes.second);
-            if (AnyStart(x0, x1, x2, x3)) {
-                const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
-                if (verdict.done) {
-                    return verdict.found;
-                }
-                if (Rechosen(s, at + 256)) {
-                    at += 256;
-                    rechosen = true;
-                    break;
-                }
-                bytes = Broadcast(s);
-            }
-        }
-        if (!rechosen) {
-            return ScanRest(s, at);
-        }
-    }
+    return ScanPairs<Avx512>(s, at);
 }
 
 // Byte k is zero where the start k of the block `now` has both bytes of the pair: the second
 // byte's stream taken from `now` and `next` by the permute's indices.
 RARE_PAIR_AVX512VBMI __attribute__((always_inline)) inline __m512i ShiftedMisses(
-    __m512i now, __m512i next, __m512i shift, const Bytes &bytes) {
+    __m512i now, __m512i next, __m512i shift, const PairBytes<Avx512> &bytes) {
     return _mm512_ternarylogic_epi64(_mm512_xor_si512(now, bytes.first),
                                      _mm512_permutex2var_epi8(now, shift, next), bytes.second,
                                      0xF6);  // A | (B ^ C)
@@ -255,7 +84,10 @@ RARE_PAIR_AVX512VBMI __attribute__((always_inline)) inline __m512i ShiftedMisses
 // (n - first >= s.starts + d >= 64).
 RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
     for (;;) {  // once per pair: a pair chosen anew begins again at its stream's alignment
-        const Verdict head = ScanToAligned(s, &at);
+        if (s.second - s.first >= 32) {
+            return ScanFrom(s, at);  // a long needle's pair: too far apart for the permute
+        }
+        const Verdict head = ScanToAligned<Avx512>(s, &at);
         if (head.done) {
             return head.found;
         }
@@ -263,9 +95,10 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
         const size_t stream_end = s.n - s.first - 64;
         const size_t end = s.starts < stream_end ? s.starts : stream_end;
         if (at + 256 > end) {
-            return ScanRest(s, at);  // not one pass: the first block's load would pass the end
+            return ScanRest<Avx512>(s,
+                                    at);  // not one pass: the first block's load would pass the end
         }
-        Bytes bytes = Broadcast(s);
+        PairBytes<Avx512> bytes = Broadcast<Avx512>(s);
         __m512i shift = ShiftIndices(s);
         __m512i v0 = _mm512_load_si512(a + at);
         bool rechosen = false;
@@ -282,8 +115,9 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
             const __m512i x2 = ShiftedMisses(v2, v3, shift, bytes);
             const __m512i x3 = ShiftedMisses(v3, v4, shift, bytes);
             v0 = v4;
-            if (AnyStart(x0, x1, x2, x3)) {
-                const Verdict verdict = FourBlocks(s, at, x0, x1, x2, x3);
+            const __m512i tests[4] = {x0, x1, x2, x3};
+            if (AnyStart<Avx512>(tests)) {
+                const Verdict verdict = PassCandidates<Avx512>(s, at, tests);
                 if (verdict.done) {
                     return verdict.found;
                 }
@@ -292,25 +126,105 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
                     rechosen = true;
                     break;
                 }
-                bytes = Broadcast(s);
+                bytes = Broadcast<Avx512>(s);
                 shift = ShiftIndices(s);
                 v0 = _mm512_load_si512(a + at + 256);
             }
         }
         if (!rechosen) {
-            return ScanRest(s, at);
+            return ScanRest<Avx512>(s, at);
         }
     }
 }
 
-// Fewer starts than a block: the pair chosen, then one window (ShortScan). Out of line, as every
-// path of ScanWith past its first blocks, so that those blocks keep no frame.
-template <Chooser Choose>
+// Bit k: byte k of `bytes` is the one broadcast in `byte`.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t ByteBits(__m256i bytes,
+                                                                         __m256i byte) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, byte)));
+}
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint32_t ByteBits(__m128i bytes,
+                                                                         __m128i byte) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, byte)));
+}
+
+// Fewer than 128 starts (n - m + 1 < 128, m >= 2), by the pair at the needle's offsets first <
+// second: from 64 starts on, a block at the first start and one laid to end at the last, its
+// starts of the first block masked off; below, one window of 64 haystack bytes that holds both
+// bytes at every start (laid at the first byte's stream, or to end at the haystack's end where
+// that is nearer), or for a haystack of 16 to 63 bytes its whole masks from two loads that
+// overlap, each byte's mask shifted to its offset; else the SSE2 kernel's blocks. No loop, no
+// alignment: a short haystack's branches do not hang on its length. The search's state is made only
+// where a start passes (the candidates' calls read it in memory).
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *FewStartsBy(
+    const uint8_t *hay, size_t n, const uint8_t *x, size_t m, size_t first, size_t second) {
+    const size_t starts = n - m + 1;
+    const size_t length = starts + (second - first);
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    size_t from = 0;
+    if (starts >= 64) {
+        const __m512i first_byte = _mm512_set1_epi8(static_cast<char>(x[first]));
+        const __m512i second_byte = _mm512_set1_epi8(static_cast<char>(x[second]));
+        from = starts - 64;  // below 64
+        head = Avx512::Starts(Avx512::Misses(hay + first, hay + second, first_byte, second_byte));
+        tail = Avx512::Starts(Avx512::Misses(hay + first + from, hay + second + from, first_byte,
+                                             second_byte)) &
+               ((~uint64_t{0} << (63 - from)) << 1);
+    } else if (length <= 64 && n >= 64) {  // starts < 64
+        const size_t window = first < n - 64 ? first : n - 64;
+        const __m512i bytes = _mm512_loadu_si512(hay + window);
+        const auto at_first = static_cast<uint64_t>(
+            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(x[first]))));
+        const auto at_second = static_cast<uint64_t>(
+            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(x[second]))));
+        head = (at_first >> (first - window)) & (at_second >> (second - window)) &
+               ((uint64_t{1} << starts) - 1);
+    } else if (n >= 32 && n < 64) {  // starts < 64
+        // The n bytes' masks from two 32-byte loads, the first at hay and the last ending at its
+        // last byte, put side by side (the bytes both hold give the same bits).
+        const __m256i first_byte = _mm256_set1_epi8(static_cast<char>(x[first]));
+        const __m256i second_byte = _mm256_set1_epi8(static_cast<char>(x[second]));
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + n - 32));
+        const uint64_t at_first =
+            ByteBits(low, first_byte) | (ByteBits(high, first_byte) << (n - 32));
+        const uint64_t at_second =
+            ByteBits(low, second_byte) | (ByteBits(high, second_byte) << (n - 32));
+        head = (at_first >> first) & (at_second >> second) & ((uint64_t{1} << starts) - 1);
+    } else if (n >= 16 && n < 32) {  // starts < 32: as above with two 16-byte loads
+        const __m128i first_byte = _mm_set1_epi8(static_cast<char>(x[first]));
+        const __m128i second_byte = _mm_set1_epi8(static_cast<char>(x[second]));
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + n - 16));
+        const uint32_t at_first =
+            ByteBits(low, first_byte) | (ByteBits(high, first_byte) << (n - 16));
+        const uint32_t at_second =
+            ByteBits(low, second_byte) | (ByteBits(high, second_byte) << (n - 16));
+        head = (at_first >> first) & (at_second >> second) & ((uint32_t{1} << starts) - 1);
+    } else {
+        Search s = Started(hay, n, x, m, 0);
+        SetPair(s, first, second);
+        return ScanFrom16(s, 0);
+    }
+    if ((head | tail) == 0) {
+        return nullptr;
+    }
+    // The upper halves cleared before the candidates' calls: gcc's 32-bit code left them dirty
+    // on this path.
+    _mm256_zeroupper();
+    Search s = Started(hay, n, x, m, 0);
+    SetPair(s, first, second);
+    const Verdict verdict = Candidates(s, 0, head);
+    return verdict.done || tail == 0 ? verdict.found : Candidates(s, from, tail).found;
+}
+
+// Fewer than 128 starts, by the pair of the needle's edges (EdgePair), not the table's, whose
+// choice would cost more than the few false candidates it spares. Out of line, as every path of
+// ScanWith past its first blocks, so that those blocks keep no frame.
 RARE_PAIR_AVX512 __attribute__((noinline)) const void *FewStarts(const uint8_t *hay, size_t n,
                                                                  const uint8_t *x, size_t m) {
-    Search s = Started(hay, n, x, m, 0);
-    TakePair(s, Choose);
-    return ShortScan(s);
+    const PairOffsets edges = EdgePair(x, m);
+    return FewStartsBy(hay, n, x, m, edges.first, edges.second);
 }
 
 // The hand-over from the first blocks: the starts from `at` on (at < starts, starts >= 64) by the
@@ -321,17 +235,18 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *PairFrom(const uint8_t *h
                                                                 size_t at, size_t work) {
     Search s = Started(hay, n, x, m, work);
     TakePair(s, Choose);
-    return at + 64 <= s.starts ? From(s, at) : ScanRest(s, at);
+    return at + 64 <= s.starts ? From(s, at) : ScanRest<Avx512>(s, at);
 }
 
-// Whether the m bytes at h are the needle's (4 <= m <= kLongNeedle), inline: two loads of each
-// text that overlap (8, 16 or 32 bytes by m), the first at its start, the last ending at its last
-// byte; past 64 bytes, 64-byte pieces, the last one ending at the last byte. Reads h and x bytes 0
-// to m - 1 only.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool SameBytes(const uint8_t *h,
-                                                                      const uint8_t *x, size_t m) {
+// Whether the m bytes at h are the needle's (m >= 4), inline, and the bytes compared to tell:
+// two loads of each text that overlap (8, 16 or 32 bytes by m), the first at its start, the last
+// ending at its last byte; past 64 bytes, 64-byte pieces up to the first that differs, the last
+// one ending at the last byte. Reads h and x bytes 0 to m - 1 only.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline Compared SameBytes(const uint8_t *h,
+                                                                          const uint8_t *x,
+                                                                          size_t m) {
     if (m <= 16) {
-        return ShortNeedleAt(h, x, m);
+        return {ShortNeedleAt(h, x, m), m};
     }
     if (m <= 32) {
         const auto *hl = reinterpret_cast<const __m128i *>(h);
@@ -341,7 +256,7 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool SameBytes(const uint
         const __m128i differ =
             _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(hl), _mm_loadu_si128(xl)),
                          _mm_xor_si128(_mm_loadu_si128(hr), _mm_loadu_si128(xr)));
-        return _mm_testz_si128(differ, differ) != 0;
+        return {_mm_testz_si128(differ, differ) != 0, m};
     }
     if (m <= 64) {
         const auto *hl = reinterpret_cast<const __m256i *>(h);
@@ -351,15 +266,15 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline bool SameBytes(const uint
         const __m256i differ =
             _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(hl), _mm256_loadu_si256(xl)),
                             _mm256_xor_si256(_mm256_loadu_si256(hr), _mm256_loadu_si256(xr)));
-        return _mm256_testz_si256(differ, differ) != 0;
+        return {_mm256_testz_si256(differ, differ) != 0, m};
     }
     for (size_t k = 0;; k += 64) {
         k = k + 64 > m ? m - 64 : k;
         if (_mm512_cmpneq_epi8_mask(_mm512_loadu_si512(h + k), _mm512_loadu_si512(x + k)) != 0) {
-            return false;
+            return {false, k + 64};
         }
         if (k + 64 == m) {
-            return true;
+            return {true, m};
         }
     }
 }
@@ -378,7 +293,7 @@ struct FirstBytes {
 template <bool Exact>
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i FirstMisses(
     const uint8_t *h, size_t low, size_t middle, size_t high, const FirstBytes &bytes) {
-    const __m512i both = Misses(h + low, h + high, bytes.low, bytes.high);
+    const __m512i both = Avx512::Misses(h + low, h + high, bytes.low, bytes.high);
     if (!Exact) {
         return both;
     }
@@ -470,16 +385,77 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t
         }
         for (; mask != 0; mask &= mask - 1) {
             const size_t start = base + static_cast<size_t>(__builtin_ctzll(mask));
-            if (SameBytes(hay + start, x, m)) {
+            const Compared compared = SameBytes(hay + start, x, m);
+            if (compared.equal) {
                 return hay + start;
             }
-            work += m;
+            work += compared.bytes;
             if (++false_candidates > 4) {
                 return start + 1 < starts ? PairFrom<From, Choose>(hay, n, x, m, start + 1, work)
                                           : nullptr;
             }
         }
     }
+}
+
+// The byte scan of the n bytes at hay (n >= 1), 64 bytes a block: the first block at hay,
+// unaligned; then aligned blocks, four a pass, each XORed with the byte (zero where it is), their
+// least bytes tested for a zero once; the last block laid to end at the last byte, its bytes
+// already tested masked off. Below 64 bytes, two 32-byte loads that overlap, or the SSE2 kernel's
+// shorter loads.
+RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ByteScan64(const uint8_t *hay,
+                                                                              size_t n,
+                                                                              uint8_t byte) {
+    if (n < 64) {
+        if (n < 32) {
+            return ByteBelow32(hay, n, byte);
+        }
+        const __m256i key = _mm256_set1_epi8(static_cast<char>(byte));
+        const auto head = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay)), key)));
+        const auto tail = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + n - 32)), key)));
+        if (head != 0) {
+            return hay + __builtin_ctz(head);
+        }
+        return tail != 0 ? hay + n - 32 + __builtin_ctz(tail) : nullptr;
+    }
+    const __m512i key = _mm512_set1_epi8(static_cast<char>(byte));
+    const auto first = static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(hay), key));
+    if (first != 0) {
+        return hay + __builtin_ctzll(first);
+    }
+    size_t at = 64 - (reinterpret_cast<uintptr_t>(hay) & 63);
+    for (; at + 256 <= n; at += 256) {
+        const __m512i x0 = _mm512_xor_si512(_mm512_load_si512(hay + at), key);
+        const __m512i x1 = _mm512_xor_si512(_mm512_load_si512(hay + at + 64), key);
+        const __m512i x2 = _mm512_xor_si512(_mm512_load_si512(hay + at + 128), key);
+        const __m512i x3 = _mm512_xor_si512(_mm512_load_si512(hay + at + 192), key);
+        const __m512i tests[4] = {x0, x1, x2, x3};
+        if (AnyStart<Avx512>(tests)) {
+            for (size_t k = 0;; ++k) {
+                const uint64_t mask = Avx512::Starts(tests[k]);
+                if (mask != 0) {
+                    return hay + at + 64 * k + __builtin_ctzll(mask);
+                }
+            }
+        }
+    }
+    for (; at + 64 <= n; at += 64) {
+        const auto mask =
+            static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(_mm512_load_si512(hay + at), key));
+        if (mask != 0) {
+            return hay + at + __builtin_ctzll(mask);
+        }
+    }
+    if (at == n) {
+        return nullptr;
+    }
+    const size_t from = n - 64;
+    const uint64_t mask =
+        static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(hay + from), key)) &
+        (~uint64_t{0} << (at - from));
+    return mask != 0 ? hay + from + __builtin_ctzll(mask) : nullptr;
 }
 
 // The AVX-512 kernels but for their scans over whole blocks (`From`) and their choice of the
@@ -490,14 +466,41 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
     const auto *hay = static_cast<const uint8_t *>(haystack);
     const auto *x = static_cast<const uint8_t *>(needle);
     const void *answer = nullptr;
-    if (AnsweredAtOnce(hay, n, x, m, &answer)) {
+    if (m == 1 && n != 0) {
+        return ByteScan64(hay, n, x[0]);
+    }
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    if (n - m + 1 < 64) {
-        return FewStarts<Choose>(hay, n, x, m);
+    if (n - m + 1 < 128) {
+        return FewStarts(hay, n, x, m);
     }
     return m <= 3 ? FirstBlocks<true, From, Choose>(hay, n, x, m)
                   : FirstBlocks<false, From, Choose>(hay, n, x, m);
+}
+
+// The AVX-512 kernels' search with a prepared needle: its pair from the first start on (the
+// first blocks exist to spare a short search the choice of the pair, which is made already).
+template <const void *(*From)(Search &, size_t)>
+RARE_PAIR_AVX512 inline const void *FindWith(const MemRarePairFinder &finder, const void *haystack,
+                                             size_t n) {
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(finder.needle);
+    const size_t m = finder.length;
+    if (m == 1 && n != 0) {
+        return ByteScan64(hay, n, x[0]);
+    }
+    if (m - 1 < n && n - m + 1 < 128) {  // m >= 2, fewer than 128 starts
+        return FewStartsBy(hay, n, x, m, finder.first, finder.second);
+    }
+    Search s;
+    const void *answer = nullptr;
+    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+        return answer;
+    }
+    // A few hundred starts: whole blocks from the first start, not the alignment head and the
+    // passes of four that a long haystack pays back.
+    return s.starts < 512 ? ScanRest<Avx512>(s, 0) : From(s, 0);
 }
 
 // Half of v (0: the low one), by an extract that zeroes the lanes it leaves out: the plain
@@ -526,7 +529,7 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint32_t LeastKey(__m512i
 // answer are ChoosePair's.
 RARE_PAIR_AVX512VBMI void ChoosePairVBMI(const uint8_t *needle, size_t m, size_t *first,
                                          size_t *second) {
-    if (m <= 2) {
+    if (m <= 2 || m > kLongNeedle) {
         ChoosePair(needle, m, first, second);
         return;
     }
@@ -591,6 +594,16 @@ RARE_PAIR_AVX512 const void *ScanAVX512(const void *haystack, size_t n, const vo
 RARE_PAIR_AVX512VBMI const void *ScanAVX512VBMI(const void *haystack, size_t n, const void *needle,
                                                 size_t m) {
     return ScanWith<&ScanFromVBMI, &ChoosePairVBMI>(haystack, n, needle, m);
+}
+
+RARE_PAIR_AVX512 const void *FindAVX512(const MemRarePairFinder &finder, const void *haystack,
+                                        size_t n) {
+    return FindWith<&ScanFrom>(finder, haystack, n);
+}
+
+RARE_PAIR_AVX512VBMI const void *FindAVX512VBMI(const MemRarePairFinder &finder,
+                                                const void *haystack, size_t n) {
+    return FindWith<&ScanFromVBMI>(finder, haystack, n);
 }
 
 }  // namespace rare_pair

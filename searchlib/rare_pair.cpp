@@ -48,6 +48,10 @@ inline __m128i Without(__m128i keys, __m128i least) {
 // the offsets past the window get rank 255 and lose to every byte of the window, whose offsets
 // are lower. The least key and the least after it, each by a tree of minima.
 void ChoosePair(const uint8_t *needle, size_t m, size_t *first, size_t *second) {
+    if (m > kLongNeedle) {
+        ChoosePairWhole(needle, m, first, second);
+        return;
+    }
     if (m <= 2) {
         const bool swap = m == 2 && kByteRank[needle[1]] < kByteRank[needle[0]];
         *first = swap ? 1 : 0;
@@ -77,6 +81,37 @@ void ChoosePair(const uint8_t *needle, size_t m, size_t *first, size_t *second) 
     const __m128i next = LeastLane(window > 16 ? _mm_min_epi16(ab_next, cd_next) : ab_next);
     *first = static_cast<size_t>(_mm_cvtsi128_si32(least) & 0xFF);
     *second = static_cast<size_t>(_mm_cvtsi128_si32(next) & 0xFF);
+}
+
+// The least two keys (rank, offset) so far, the lower offset first on equal ranks: a byte takes
+// a place only from a key of strictly higher rank.
+void ChoosePairWhole(const uint8_t *needle, size_t m, size_t *first, size_t *second) {
+    uint8_t least = kByteRank[needle[0]];
+    uint8_t next = kByteRank[needle[1]];
+    size_t at_least = 0;
+    size_t at_next = 1;
+    if (next < least) {
+        least = kByteRank[needle[1]];
+        next = kByteRank[needle[0]];
+        at_least = 1;
+        at_next = 0;
+    }
+    for (size_t i = 2; i < m; ++i) {
+        const uint8_t rank = kByteRank[needle[i]];
+        if (rank < next) {
+            if (rank < least) {
+                next = least;
+                at_next = at_least;
+                least = rank;
+                at_least = i;
+            } else {
+                next = rank;
+                at_next = i;
+            }
+        }
+    }
+    *first = at_least;
+    *second = at_next;
 }
 
 namespace {
@@ -185,8 +220,9 @@ void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *nee
                (static_cast<uint64_t>(counts[i]) * counts[j]);
     };
     // A pair must sit together at fewer starts than the one to beat: its bytes' counts alone
-    // (a sample that lacks its bytes) are not enough to leave a pair that passes no more.
-    uint64_t best = score(*first, *second) & ~uint64_t{0xFFFFFFFF};
+    // (a sample that lacks its bytes) are not enough to leave a pair that passes no more. (The
+    // pair to beat may lie past the window, a long needle's: its own starts, no counts.)
+    uint64_t best = static_cast<uint64_t>(CountPair(starts, length, needle, *first, *second)) << 32;
     for (size_t a = 0; a < taken; ++a) {
         for (size_t b = a + 1; b < taken; ++b) {
             const size_t i = keys[a] & 0xFF;

@@ -6,11 +6,13 @@
 // and which kernels the processor and the operating system run. Not part of the library's
 // interface: the shared library keeps these hidden; the tests reach them in the static one.
 
+#include <emmintrin.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
 #include "byte_ranks.h"
+#include "searchlib.h"
 #include "two_way.h"
 
 namespace rare_pair {
@@ -39,10 +41,17 @@ const void *ScanAVX2(const void *haystack, size_t n, const void *needle, size_t 
 const void *ScanAVX512(const void *haystack, size_t n, const void *needle, size_t m);
 const void *ScanAVX512VBMI(const void *haystack, size_t n, const void *needle, size_t m);
 Scan ScanOf(Kernel kernel);
+// Their searches with a prepared needle (MemRarePairFind).
+using Find = const void *(*)(const MemRarePairFinder &finder, const void *haystack, size_t n);
+const void *FindSSE2(const MemRarePairFinder &finder, const void *haystack, size_t n);
+const void *FindAVX2(const MemRarePairFinder &finder, const void *haystack, size_t n);
+const void *FindAVX512(const MemRarePairFinder &finder, const void *haystack, size_t n);
+const void *FindAVX512VBMI(const MemRarePairFinder &finder, const void *haystack, size_t n);
+Find FindOf(Kernel kernel);
 
-// Needles longer than this go to Two-Way at once.
+// The two bytes of the pair are chosen among the needle's first kPairWindow bytes, and among all
+// of its bytes where it is longer than kLongNeedle.
 inline constexpr size_t kLongNeedle = 256;
-// The two bytes of the pair are chosen among the needle's first this many.
 inline constexpr size_t kPairWindow = 32;
 // The switch to Two-Way: when the bytes compared in checking candidates exceed
 // kWorkPerByte times the bytes advanced, plus kWorkAllowance.
@@ -89,35 +98,35 @@ inline Search Started(const uint8_t *hay, size_t n, const uint8_t *x, size_t m, 
     return Search{hay, n, x, m, n - m + 1, 0, 0, 0, 0, work, 0, 0, kRechoiceSample};
 }
 
-// The whole search by Two-Way (a long needle). Defined in rare_pair.cpp.
+// The whole search by Two-Way. Defined in rare_pair.cpp.
 const void *TwoWayWhole(const uint8_t *hay, size_t n, const uint8_t *x, size_t m);
 
 // The answer of a search that needs no scan, in *answer: an empty needle (the haystack), one
-// longer than the haystack (none), a long one (by Two-Way). False where the scan is needed.
-inline bool AnsweredAtOnce(const uint8_t *hay, size_t n, const uint8_t *x, size_t m,
-                           const void **answer) {
+// longer than the haystack (none). False where the scan is needed.
+inline bool AnsweredAtOnce(const uint8_t *hay, size_t n, size_t m, const void **answer) {
     if (m - 1 >= n) {  // m == 0 (wrapped) or m > n
         *answer = m == 0 ? hay : nullptr;
-        return true;
-    }
-    if (m > kLongNeedle) {
-        *answer = TwoWayWhole(hay, n, x, m);
         return true;
     }
     return false;
 }
 
-// The two offsets of the rarest bytes of the needle's first kPairWindow, by kByteRank (the lower
-// offset wins a tie; for a one-byte needle both are 0). Defined in rare_pair.cpp.
+// The two offsets of the rarest bytes of the needle's first kPairWindow, or of all its bytes
+// past kLongNeedle, by kByteRank (the lower offset wins a tie; for a one-byte needle both are
+// 0). Defined in rare_pair.cpp.
 void ChoosePair(const uint8_t *needle, size_t m, size_t *first, size_t *second);
 
+// ChoosePair for a needle longer than kLongNeedle: one pass over its bytes. Defined in
+// rare_pair.cpp.
+void ChoosePairWhole(const uint8_t *needle, size_t m, size_t *first, size_t *second);
+
 // Sets up s for a scan but for its pair, or answers at once (an empty needle, one longer than
-// the haystack, a long needle, by Two-Way): false with the answer in *answer.
+// the haystack): false with the answer in *answer.
 inline bool Begin(Search &s, const void *haystack, size_t n, const void *needle, size_t m,
                   const void **answer) {
     const auto *hay = static_cast<const uint8_t *>(haystack);
     const auto *x = static_cast<const uint8_t *>(needle);
-    if (AnsweredAtOnce(hay, n, x, m, answer)) {
+    if (AnsweredAtOnce(hay, n, m, answer)) {
         return false;
     }
     s = Started(hay, n, x, m, 0);
@@ -152,8 +161,9 @@ inline void TakePair(Search &s, Chooser choose = &ChoosePair) {
 // bytes are rarest in the bytes starts..starts + length - 1 (kByteRank breaking ties), the two
 // that sit together at fewest of those starts, fewest expected by their bytes' counts breaking
 // ties; `first` and `second` hold the pair to beat, and change only for one that passes at
-// fewer starts. Reads the haystack from `starts` to starts + length - 1 + min(m, kPairWindow) - 1,
-// and the needle's first min(m, kPairWindow) bytes. Defined in rare_pair.cpp.
+// fewer starts (a long needle's may lie past the window). Reads the haystack from `starts` to
+// starts + length - 1 + m - 1 at most, and the needle's first min(m, kPairWindow) bytes and
+// those of the pair to beat. Defined in rare_pair.cpp.
 void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
                         size_t *first, size_t *second);
 
@@ -168,6 +178,36 @@ bool Rechoose(Search &s, size_t next);
 // tested: whether the scan must go on from `next` with a pair chosen anew.
 inline bool Rechosen(Search &s, size_t next) {
     return s.falses > kRechoiceFalses && Rechoose(s, next);
+}
+
+// The pair of a search of few starts, where the choice by the table would cost more than its
+// better filter saves: the rarer (by the table) of the needle's first two bytes and the rarer of
+// its last two, its first and last where those coincide (m of 2 or 3), in order. m >= 2.
+// Returned, not stored through pointers (see Compared).
+struct PairOffsets {
+    size_t first;
+    size_t second;
+};
+inline PairOffsets EdgePair(const uint8_t *x, size_t m) {
+    size_t low = kByteRank[x[1]] < kByteRank[x[0]] ? 1 : 0;
+    size_t high = kByteRank[x[m - 2]] < kByteRank[x[m - 1]] ? m - 2 : m - 1;
+    if (low >= high) {
+        low = 0;
+        high = m - 1;
+    }
+    return {low, high};
+}
+
+// Begin with the pair of a prepared needle.
+inline bool BeginPrepared(Search &s, const MemRarePairFinder &finder, const void *haystack,
+                          size_t n, const void **answer) {
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    if (AnsweredAtOnce(hay, n, finder.length, answer)) {
+        return false;
+    }
+    s = Started(hay, n, static_cast<const uint8_t *>(finder.needle), finder.length, 0);
+    SetPair(s, finder.first, finder.second);
+    return true;
 }
 
 // Begin and TakePair.
@@ -267,6 +307,67 @@ const void *ScanFrom16(Search &s, size_t at);
 
 // The search over the starts from `at` on, a byte at a time: for the last few starts.
 const void *ScalarFrom(Search &s, size_t at);
+
+// One-byte needles. Their search is a byte scan, not the pair's: one load a block, no candidate
+// to check (a start that has the byte is the match). Each kernel scans at its width; what they
+// share is here.
+
+// Bit 8k + 7 of the result is set at the word's first zero byte k (bytes above it may be set
+// too: a borrow runs only upwards), no bit where it has none.
+template <typename Word>
+inline Word ZeroBytes(Word word) {
+    constexpr Word kOnes = static_cast<Word>(~Word{0}) / 0xFF;  // 0x0101...01
+    return static_cast<Word>((word - kOnes) & ~word & (kOnes << 7));
+}
+
+// The first of the n bytes at hay (sizeof(Word) <= n <= 2 * sizeof(Word)) that is `byte`, or
+// null: two words that overlap, the first at hay and the last ending at its last byte.
+template <typename Word>
+inline const void *ByteInTwoWords(const uint8_t *hay, size_t n, uint8_t byte) {
+    const Word spread = static_cast<Word>(static_cast<Word>(~Word{0}) / 0xFF * byte);
+    Word head = 0;
+    Word tail = 0;
+    memcpy(&head, hay, sizeof head);
+    memcpy(&tail, hay + n - sizeof tail, sizeof tail);
+    head = ZeroBytes<Word>(head ^ spread);
+    tail = ZeroBytes<Word>(tail ^ spread);
+    if (head != 0) {
+        return hay + __builtin_ctzll(head) / 8;
+    }
+    return tail != 0 ? hay + n - sizeof tail + __builtin_ctzll(tail) / 8 : nullptr;
+}
+
+// The first of the n bytes at hay (n < 32) that is `byte`, or null: two 16-byte loads that
+// overlap, the first at hay and the last ending at its last byte, for 16 bytes or more; else two
+// words of 8 or of 4 bytes so laid, and a byte at a time below 4. Reads hay bytes 0 to n - 1 only.
+inline const void *ByteBelow32(const uint8_t *hay, size_t n, uint8_t byte) {
+    if (n >= 16) {
+        const __m128i key = _mm_set1_epi8(static_cast<char>(byte));
+        const auto head = static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(hay)), key)));
+        const auto tail = static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + n - 16)), key)));
+        if (head != 0) {
+            return hay + __builtin_ctz(head);
+        }
+        return tail != 0 ? hay + n - 16 + __builtin_ctz(tail) : nullptr;
+    }
+    if (n >= 8) {
+        return ByteInTwoWords<uint64_t>(hay, n, byte);
+    }
+    if (n >= 4) {
+        return ByteInTwoWords<uint32_t>(hay, n, byte);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        if (hay[k] == byte) {
+            return hay + k;
+        }
+    }
+    return nullptr;
+}
+
+// The SSE2 kernel's byte scan of the n bytes at hay (n >= 1). Defined in MemRarePairSSE2.cpp.
+const void *ByteScan16(const uint8_t *hay, size_t n, uint8_t byte);
 
 }  // namespace rare_pair
 

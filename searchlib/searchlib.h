@@ -107,14 +107,38 @@ SEARCHLIB_API const char *InStringR(const char *source, const char *pattern);
 
 /* First occurrence of the m bytes at needle in the n bytes at haystack, as memmem: the address
  * of its first byte, or null; an empty needle is found at haystack. NUL is an ordinary byte. The
- * needle's two rarest bytes (of its first 32, by a fixed table of byte frequencies) are tested at
- * their offsets over a block of starts at a time, 16, 32 or 64 by the kernel; linear time in
- * n + m whatever the texts (Two-Way past a high rate of false candidates, and for needles over
- * 256 bytes). Reads haystack bytes 0 to n - 1 and needle bytes 0 to m - 1 only. The kernel is
- * chosen at the first call: the widest that the processor has and the operating system saves
- * the registers of, or the one that SEARCHLIB_MEMRAREPAIR_KERNEL (sse2, avx2 or avx512) in the
- * environment of that call names, where it runs. No other state; reentrant. Needs SSE2. */
+ * needle's two rarest bytes (of its first 32, or of all its bytes when it is longer than 256, by a
+ * fixed table of byte frequencies) are tested at their offsets over a block of starts at a time,
+ * 16, 32 or 64 by the kernel; linear time in n + m whatever the texts (Two-Way past a high rate
+ * of false candidates); a one-byte needle by a byte scan of the same width. Reads haystack
+ * bytes 0 to n - 1 and needle bytes 0 to m - 1 only. The kernel is chosen at the first call: the
+ * widest that the processor has and the operating system saves the registers of, or the one that
+ * SEARCHLIB_MEMRAREPAIR_KERNEL (sse2, avx2 or avx512) in the environment of that call names,
+ * where it runs. No other state; reentrant. Needs SSE2. */
 SEARCHLIB_API const void *MemRarePair(const void *haystack, size_t n, const void *needle, size_t m);
+
+/* A needle prepared by MemRarePairPrepare for MemRarePairFind: the needle's address and length
+ * and the offsets of its pair. Fixed size, owned by the caller (a local, a field of its own
+ * structures): the library allocates nothing. Its fields are set by MemRarePairPrepare alone. */
+typedef struct MemRarePairFinder {
+    const void *needle;
+    size_t length;
+    size_t first;
+    size_t second;
+} MemRarePairFinder;
+
+/* Prepares *finder for MemRarePairFind's searches of the m bytes at needle: the pair chosen once,
+ * as MemRarePair chooses it. The needle is borrowed, not copied: its m bytes must stay readable
+ * and unchanged for as long as the finder is used. Any m, 0 too. Reads needle bytes 0 to m - 1
+ * only and writes *finder only. No state; reentrant. */
+SEARCHLIB_API void MemRarePairPrepare(const void *needle, size_t m, MemRarePairFinder *finder);
+
+/* MemRarePair(haystack, n, needle, m) for the finder's needle and m, without choosing the pair
+ * again: the same answer, by the same kernel, from the same reads (haystack bytes 0 to n - 1 and
+ * needle bytes 0 to m - 1 only). Reads *finder and never writes it: threads may search with one
+ * finder at once. Reentrant. Needs SSE2. */
+SEARCHLIB_API const void *MemRarePairFind(const MemRarePairFinder *finder, const void *haystack,
+                                          size_t n);
 
 /* MemRarePair with its SSE2 kernel: 16 starts per block. */
 SEARCHLIB_API const void *MemRarePairSSE2(const void *haystack, size_t n, const void *needle,

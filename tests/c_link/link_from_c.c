@@ -30,6 +30,7 @@ int main(void) {
                                 MemRarePairAVX512VBMI};
     size_t kernel;
     InstrRefResult found;
+    MemRarePairFinder finder;
 
     Check(InstrQV(1, source, world, 0) == 7, "InstrQV finds world at 7");
     Check(InstrQV(1, source, absent, 0) == 0, "InstrQV finds no mars");
@@ -65,6 +66,12 @@ int main(void) {
         Check(search(with_nuls, 8, with_nuls + 5, 2) == with_nuls + 3,
               "MemRarePair finds NUL c at 3");
     }
+
+    MemRarePairPrepare(world, 5, &finder);
+    Check(MemRarePairFind(&finder, source, 23) == source + 6, "MemRarePairFind finds world at 6");
+    Check(MemRarePairFind(&finder, source + 7, 16) == NULL, "MemRarePairFind finds no world");
+    MemRarePairPrepare(absent, 0, &finder);
+    Check(MemRarePairFind(&finder, source, 23) == source, "MemRarePairFind finds the empty needle");
 
     return failures;
 }

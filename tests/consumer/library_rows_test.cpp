@@ -24,13 +24,16 @@ std::set<std::string> HeaderApiNames() {
     return names;
 }
 
+// MemRarePair's prepared form is two calls, which the table runs as one search in its row
+// MemRarePairPrepared (not a library row: no function of the library has that form).
 TEST(RoutineTable, LibraryRowsAreTheExportedApi) {
-    std::set<std::string> library_rows;
+    std::set<std::string> library_rows = {"MemRarePairPrepare", "MemRarePairFind"};
     for (const routines::Routine &routine : routines::Routines()) {
         if (routine.inLibrary) {
             library_rows.emplace(routine.name);
         }
     }
+    EXPECT_FALSE(routines::RoutineNamed("MemRarePairPrepared").inLibrary);
     const std::set<std::string> api = HeaderApiNames();
     ASSERT_FALSE(api.empty());
     EXPECT_EQ(library_rows, api);

@@ -44,7 +44,7 @@ TEST(FuzzReplay, EverySeedAndKeptFindingAgreesWithTheModel) {
     for (const std::string_view row :
          {"InstrQV", "InstrQVEarlier", "InstrRef", "BM", "BMRavDB", "InString", "InStringR",
           "TextLength", "TextLengthBytewise", "MemRarePairSSE2", "MemRarePairAVX2",
-          "MemRarePairAVX512", "MemRarePairAVX512VBMI"}) {
+          "MemRarePairAVX512", "MemRarePairAVX512VBMI", "MemRarePairPrepared"}) {
         const auto found = seeds_agreed.find(std::string(row));
         EXPECT_TRUE(found != seeds_agreed.end() && found->second > 0)
             << "no seed of " << row << " in " << fuzz_case::CorpusDirectory().string();

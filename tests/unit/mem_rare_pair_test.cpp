@@ -1,8 +1,9 @@
-// MemRarePair and each of its kernels: memmem's answers on rows of cases and on random texts, the
-// texts against guard pages and in exact allocations at every alignment, the switch to Two-Way,
-// Two-Way itself, the choice of the pair (by the table, and again from the haystack where it keeps
-// passing false candidates) and of the kernel. A kernel that this processor or its operating
-// system does not run is skipped, with the instructions it needs as the reason.
+// MemRarePair, each of its kernels and its prepared form: memmem's answers on rows of cases and on
+// random texts, the texts against guard pages and in exact allocations at every alignment, the
+// switch to Two-Way, Two-Way itself, the choice of the pair (by the table, and again from the
+// haystack where it keeps passing false candidates) and of the kernel. A kernel that this
+// processor or its operating system does not run is skipped, with the instructions it needs as
+// the reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ namespace {
 
 using namespace search_test;
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 using routines::MemmemFunction;
 
 int64_t Model(std::string_view hay, std::string_view needle) {
@@ -35,10 +37,47 @@ int64_t OffsetOf(const void *found, const char *hay) {
     return found == nullptr ? routines::kNoMatch : static_cast<const char *>(found) - hay;
 }
 
-// The rows of the routine and each of its kernels.
+// The prepared form with one kernel: MemRarePairPrepare, then the kernel's search with the
+// finder, which must leave the finder as it was.
+template <rare_pair::Kernel kKernel>
+const void *PreparedWith(const void *hay, std::size_t n, const void *needle, std::size_t m) {
+    MemRarePairFinder finder;
+    MemRarePairPrepare(needle, m, &finder);
+    const MemRarePairFinder before = finder;
+    const void *found = rare_pair::FindOf(kKernel)(finder, hay, n);
+    EXPECT_TRUE(finder.needle == before.needle && finder.length == before.length &&
+                finder.first == before.first && finder.second == before.second);
+    return found;
+}
+
+struct PreparedKernel {
+    std::string_view name;
+    rare_pair::Kernel kernel;
+    MemmemFunction search;
+};
+constexpr PreparedKernel kPreparedKernels[] = {
+    {"PreparedSSE2", rare_pair::Kernel::SSE2, &PreparedWith<rare_pair::Kernel::SSE2>},
+    {"PreparedAVX2", rare_pair::Kernel::AVX2, &PreparedWith<rare_pair::Kernel::AVX2>},
+    {"PreparedAVX512", rare_pair::Kernel::AVX512, &PreparedWith<rare_pair::Kernel::AVX512>},
+    {"PreparedAVX512VBMI", rare_pair::Kernel::AVX512VBMI,
+     &PreparedWith<rare_pair::Kernel::AVX512VBMI>},
+};
+
+// The rows of the routine, of each of its kernels and of its prepared form, and the prepared
+// form with each kernel.
 class MemRarePairRow : public testing::TestWithParam<std::string_view> {
   protected:
     void SetUp() override {
+        for (const PreparedKernel &prepared : kPreparedKernels) {
+            if (prepared.name == GetParam()) {
+                if (!rare_pair::KernelRuns(prepared.kernel)) {
+                    GTEST_SKIP() << "the " << rare_pair::KernelName(prepared.kernel)
+                                 << " kernel does not run here";
+                }
+                search_ = prepared.search;
+                return;
+            }
+        }
         const routines::Routine &row = routines::RoutineNamed(GetParam());
         if (!routines::RunsHere(row)) {
             GTEST_SKIP() << row.name << " needs " << row.needs
@@ -176,6 +215,25 @@ std::vector<Case> Cases() {
             cases.push_back({Join({e(50), near, e(20), needle, e(30)}), needle});
         }
     }
+    // needles over 256 bytes take their pair from all their bytes: a periodic needle whose
+    // rare byte is its last, found late and not at all in a run of its common byte; rare bytes
+    // past the first 32, after a copy that differs in its last byte; the pair 600 bytes apart
+    // (the permute's loop needs them within 32); the pair passing a false candidate every 64
+    // bytes, so that it is weighed again from the haystack
+    {
+        const auto a = [](std::size_t count) { return std::string(count, 'a'); };
+        const std::string periodic = Join({a(299), "b"});
+        cases.push_back({Join({a(2000), periodic, a(10)}), periodic});
+        cases.push_back({a(3000), periodic});
+        const std::string middle = Join({e(500), "Zq", e(500)});
+        cases.push_back(
+            {Join({e(700), middle.substr(0, 1001), "x", e(300), middle, e(50)}), middle});
+        const std::string far = Join({"Q", e(600), "Z"});
+        cases.push_back({Join({e(100), "Q", e(600), "Y", e(700), far, e(5)}), far});
+        const std::string late_pair = Join({e(300), kFalsePairNeedle});
+        cases.push_back({FalsePairs(400), late_pair});
+        cases.push_back({Join({FalsePairs(380), late_pair, FalsePairs(20)}), late_pair});
+    }
     // a match in each block of the loop's pass of four
     for (std::size_t block = 0; block < 4; ++block) {
         cases.push_back({Join({e(640 + 64 * block), "QZee", e(300)}), "QZee"});
@@ -245,17 +303,20 @@ TEST_P(MemRarePairRow, AgreesWithTheModelInExactAllocationsAtEveryAlignment) {
 // it lies before the switch, at it or after it.
 TEST_P(MemRarePairRow, FindsTheMatchAroundTheSwitchToTwoWay) {
     std::string periodic;
-    while (periodic.size() < 1200) {
+    while (periodic.size() < 2400) {
         periodic += "zq";
     }
-    const std::string needle = Join({periodic.substr(0, 80), "zz"});
-    for (std::size_t planted = 0; planted < 400; ++planted) {
-        const std::string hay =
-            Join({std::string_view(periodic).substr(0, planted), needle, periodic});
-        ASSERT_EQ(Exact(hay, needle), Model(hay, needle))
-            << GetParam() << " planted at " << planted;
+    // 82 bytes, and 302: a long needle's pair, from all its bytes, is "z" and "q" too
+    for (const std::size_t length : {80, 300}) {
+        const std::string needle = Join({periodic.substr(0, length), "zz"});
+        for (std::size_t planted = 0; planted < 400; ++planted) {
+            const std::string hay =
+                Join({std::string_view(periodic).substr(0, planted), needle, periodic});
+            ASSERT_EQ(Exact(hay, needle), Model(hay, needle))
+                << GetParam() << " planted at " << planted << " needle of " << needle.size();
+        }
+        EXPECT_EQ(Exact(periodic, needle), routines::kNoMatch);
     }
-    EXPECT_EQ(Exact(periodic, needle), routines::kNoMatch);
     const std::string periodic_needle = Join({periodic.substr(0, 100), "!"});
     const std::string periodic_match = Join({periodic, "!"});
     EXPECT_EQ(Exact(periodic_match, periodic_needle), Model(periodic_match, periodic_needle));
@@ -276,9 +337,75 @@ TEST_P(MemRarePairRow, FindsTheMatchAroundTheRechoice) {
     }
 }
 
+// A one-byte needle is a byte scan of its own: haystacks of 1 to 300 bytes (below and around each
+// kernel's blocks, the passes of four and the last block laid to end at the last byte), the byte
+// at each place and a second copy of it later, or nowhere, against guard pages at both ends.
+TEST_P(MemRarePairRow, FindsAOneByteNeedleAtEveryPlaceAgainstGuardPages) {
+    GuardedMemory hay_memory(4096);
+    GuardedMemory needle_memory(4096);
+    for (std::size_t n = 1; n <= 300; ++n) {
+        for (std::size_t at = 0; at <= n; ++at) {
+            std::string hay(n, 'e');
+            if (at < n) {
+                hay[at] = 'Z';
+                hay[(at + n) / 2] = 'Z';
+            }
+            const int64_t expected = at < n ? static_cast<int64_t>(at) : routines::kNoMatch;
+            for (const bool at_end : {true, false}) {
+                const char *text =
+                    at_end ? hay_memory.PlaceAtEnd(hay) : hay_memory.PlaceAtStart(hay);
+                const char *needle =
+                    at_end ? needle_memory.PlaceAtEnd("Z") : needle_memory.PlaceAtStart("Z");
+                ASSERT_EQ(OffsetOf(search_(text, n, needle, 1), text), expected)
+                    << GetParam() << " n " << n << " byte at " << at
+                    << (at_end ? " at the end" : "");
+            }
+        }
+    }
+}
+
+// Short haystacks, whose search takes the needle's edge bytes for its pair and one window or two
+// blocks of starts (the second laid to end at the last start): 1 to 200 starts, the match at the
+// first start, at the last, at the start where the blocks meet, or only its edge bytes right
+// (a false candidate), against guard pages at both ends.
+TEST_P(MemRarePairRow, FindsTheMatchAtTheEdgesOfShortHaystacksAgainstGuardPages) {
+    GuardedMemory hay_memory(4096);
+    GuardedMemory needle_memory(4096);
+    for (const std::string_view needle :
+         {"QZ"sv, "QaZ"sv, "QabcdZ"sv, "Qabcdefghijklmnopqrstuvw"sv}) {
+        std::string near(needle);
+        near[needle.size() / 2] = '#';
+        for (std::size_t starts = 1; starts <= 200; ++starts) {
+            const std::size_t n = starts + needle.size() - 1;
+            for (const std::size_t at : {std::size_t{0}, starts - 1, starts / 2, std::size_t{64}}) {
+                if (at >= starts) {
+                    continue;
+                }
+                for (const bool matches : {true, false}) {
+                    std::string hay(n, 'e');
+                    hay.replace(at, needle.size(), matches ? needle : std::string_view(near));
+                    const int64_t expected = Model(hay, needle);
+                    const char *text = hay_memory.PlaceAtEnd(hay);
+                    const char *x = needle_memory.PlaceAtStart(needle);
+                    ASSERT_EQ(OffsetOf(search_(text, n, x, needle.size()), text), expected)
+                        << GetParam() << " needle " << needle << " starts " << starts << " at "
+                        << at;
+                    text = hay_memory.PlaceAtStart(hay);
+                    x = needle_memory.PlaceAtEnd(needle);
+                    ASSERT_EQ(OffsetOf(search_(text, n, x, needle.size()), text), expected)
+                        << GetParam() << " needle " << needle << " starts " << starts << " at "
+                        << at << " at the start";
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKernel, MemRarePairRow,
                          testing::Values("MemRarePair", "MemRarePairSSE2", "MemRarePairAVX2",
-                                         "MemRarePairAVX512", "MemRarePairAVX512VBMI"),
+                                         "MemRarePairAVX512", "MemRarePairAVX512VBMI",
+                                         "MemRarePairPrepared", "PreparedSSE2", "PreparedAVX2",
+                                         "PreparedAVX512", "PreparedAVX512VBMI"),
                          [](const testing::TestParamInfo<std::string_view> &kernel) {
                              return std::string(kernel.param);
                          });
@@ -331,6 +458,39 @@ TEST(RarePair, IsTheRarestTwoOfTheFirst32Bytes) {
             if (i != first && i != second) {
                 EXPECT_LE(rare_pair::kByteRank[x[second]], rare_pair::kByteRank[x[i]]) << i;
             }
+        }
+    }
+}
+
+// A needle over 256 bytes: the rarest two of all its bytes, the lower offset first among equals.
+TEST(RarePair, IsTheRarestTwoOfAllOfALongNeedle) {
+    struct LongCase {
+        std::string needle;
+        std::size_t first;
+        std::size_t second;
+    };
+    const LongCase cases[] = {
+        {Join({std::string(299, 'a'), "b"}), 299, 0},
+        {Join({std::string(256, 'e'), "q"}), 256, 0},
+        {Join({std::string(100, 'e'), "Z", std::string(500, 'e'), "Z", std::string(9, 'e')}), 100,
+         601},
+        {Join({std::string(40, 'a'), "q", std::string(900, 'a'), "Z", std::string(90, 'e')}), 941,
+         40},
+    };
+    for (const LongCase &c : cases) {
+        const auto *x = reinterpret_cast<const uint8_t *>(c.needle.data());
+        std::size_t first = 0;
+        std::size_t second = 0;
+        rare_pair::ChoosePair(x, c.needle.size(), &first, &second);
+        SCOPED_TRACE("needle of " + std::to_string(c.needle.size()));
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(second, c.second);
+        if (rare_pair::KernelRuns(rare_pair::Kernel::AVX512VBMI)) {
+            std::size_t vbmi_first = 1;
+            std::size_t vbmi_second = 1;
+            rare_pair::ChoosePairVBMI(x, c.needle.size(), &vbmi_first, &vbmi_second);
+            EXPECT_EQ(vbmi_first, first);
+            EXPECT_EQ(vbmi_second, second);
         }
     }
 }

@@ -1,0 +1,218 @@
+// MemRarePair's loop over whole blocks of starts: the scan, its check of candidates and its
+// re-choice of the pair, written once over a vector-traits type and instantiated by each kernel
+// (the scheme and its reads: MemRarePair.cpp). Included by each kernel's source alone, once it
+// has defined RARE_PAIR_TARGET (its function target attribute, empty for SSE2) and its traits:
+// each instantiation is then compiled for that kernel's instructions, and the rest of the library
+// stays generic. (A template cannot take the attribute as a parameter, and an inline function
+// without it could not inline the traits' intrinsics.) Internal to each including source.
+//
+// The traits V: kWidth, the starts of a block; kBlocks, the blocks of a pass of the loop;
+// kAlignedStream, whether the loop begins where the loads of the first byte's stream are aligned
+// (one block before it: where split loads cost more than that block); Vec, a vector of kWidth
+// bytes; Mask, an unsigned integer of at least kWidth bits; and, each inlined:
+//   Splat(byte)                    the byte in every lane
+//   Tested(a, b, first, second)    a block's test: lane k tells whether the kWidth bytes at a and
+//                                  at b have the pair's first and second byte (broadcast in
+//                                  first, second) at k, in the kernel's own form (all ones where
+//                                  they do, or zero where they do)
+//   Merged(x, y)                   the test of two blocks: a start passes in it where in either
+//   Starts(x)                      bit k set where start k passes the test x
+//   Any(x)                         whether a start passes the test x
+//   Narrower(s, at)                the search from `at` on where fewer starts than a block
+//                                  remain in all (a narrower kernel's, or a byte at a time)
+#ifndef SEARCHLIB_PAIR_LOOP_H
+#define SEARCHLIB_PAIR_LOOP_H
+
+#ifndef RARE_PAIR_TARGET
+#error "pair_loop.h needs the including kernel's RARE_PAIR_TARGET"
+#endif
+
+#include <type_traits>
+
+#include "rare_pair.h"
+
+// A function of the kernel's loop or of its traits: inlined, with the kernel's instructions.
+#define RARE_PAIR_INLINE RARE_PAIR_TARGET __attribute__((always_inline)) inline
+
+namespace rare_pair {
+namespace {
+
+// The pair's bytes broadcast, made anew after each check of candidates, not kept across its call
+// (which would leave them in memory, reloaded in every pass): the empty asm makes them new values.
+template <class V>
+struct PairBytes {
+    typename V::Vec first;
+    typename V::Vec second;
+};
+template <class V>
+RARE_PAIR_INLINE PairBytes<V> Broadcast(const Search &s) {
+    uint32_t first_byte = s.firstByte;
+    uint32_t second_byte = s.secondByte;
+    __asm__("" : "+r"(first_byte), "+r"(second_byte));
+    return {V::Splat(static_cast<uint8_t>(first_byte)),
+            V::Splat(static_cast<uint8_t>(second_byte))};
+}
+
+// Bit k: the start base + k passes the pair.
+template <class V>
+RARE_PAIR_INLINE typename V::Mask BlockStarts(const Search &s, size_t base,
+                                              const PairBytes<V> &bytes) {
+    return V::Starts(
+        V::Tested(s.hay + s.first + base, s.hay + s.second + base, bytes.first, bytes.second));
+}
+
+// The starts from `at` up to where the loads of the first byte's stream are aligned to the block
+// (fewer than a block; at + kWidth <= s.starts), by one block; *at becomes that start.
+template <class V>
+RARE_PAIR_INLINE Verdict ScanToAligned(Search &s, size_t *at) {
+    using Mask = typename V::Mask;
+    const size_t from = *at;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(s.hay + s.first + from);
+    const size_t head = (0 - address) & (V::kWidth - 1);
+    if (head == 0) {
+        return {false, nullptr};
+    }
+    *at = from + head;
+    const Mask mask = BlockStarts<V>(s, from, Broadcast<V>(s)) &
+                      static_cast<Mask>((Mask{1} << head) - 1);  // head < kWidth
+    return Candidates(s, from, mask);
+}
+
+// The starts from `at` on (at <= s.starts, s.starts >= kWidth): whole blocks, then one block laid
+// to end at the last start, its starts before `at` masked off (they were tested already).
+template <class V>
+RARE_PAIR_INLINE const void *ScanRest(Search &s, size_t at) {
+    using Mask = typename V::Mask;
+    const PairBytes<V> bytes = Broadcast<V>(s);
+    for (; at + V::kWidth <= s.starts; at += V::kWidth) {
+        const Mask mask = BlockStarts<V>(s, at, bytes);
+        if (mask != 0) {
+            const Verdict verdict = Candidates(s, at, mask);
+            if (verdict.done) {
+                return verdict.found;
+            }
+        }
+    }
+    if (at == s.starts) {
+        return nullptr;
+    }
+    const size_t from = s.starts - V::kWidth;
+    const Mask mask = BlockStarts<V>(s, from, bytes) & static_cast<Mask>(~Mask{0} << (at - from));
+    return Candidates(s, from, mask).found;
+}
+
+// The candidates of the pass of blocks from `at` on, by their tests. The masks first, each test
+// read at a constant index (so that the tests stay in registers, not stored in every pass for the
+// loop over the masks to read).
+template <class V>
+RARE_PAIR_INLINE Verdict PassCandidates(Search &s, size_t at, const typename V::Vec *tests) {
+    typename V::Mask masks[V::kBlocks];
+#pragma GCC unroll 4
+    for (size_t k = 0; k < V::kBlocks; ++k) {
+        masks[k] = V::Starts(tests[k]);
+    }
+    for (size_t k = 0; k < V::kBlocks; ++k) {
+        if (masks[k] != 0) {
+            const Verdict verdict = Candidates(s, at + V::kWidth * k, masks[k]);
+            if (verdict.done) {
+                return verdict;
+            }
+        }
+    }
+    return {false, nullptr};
+}
+
+// Whether a start of the pass passes: one test of all its blocks' tests merged.
+template <class V>
+RARE_PAIR_INLINE bool AnyStart(const typename V::Vec *tests) {
+    typename V::Vec merged = tests[0];
+#pragma GCC unroll 4
+    for (size_t k = 1; k < V::kBlocks; ++k) {
+        merged = V::Merged(merged, tests[k]);
+    }
+    return V::Any(merged);
+}
+
+// The check of a pass's candidates: whether a start of the pass passed, and the verdict of their
+// check. A pass of up to 64 starts has its blocks' masks side by side in one, tested at once and
+// its candidates taken in one loop (no branch on which block holds them); a wider one merges its
+// tests as vectors first, then takes each block's candidates.
+struct PassVerdict {
+    bool checked;
+    Verdict verdict;
+};
+template <class V>
+RARE_PAIR_INLINE PassVerdict CheckPass(Search &s, size_t at, const typename V::Vec *tests) {
+    constexpr size_t kPass = V::kBlocks * V::kWidth;
+    if constexpr (kPass <= 64) {
+        using PassMask = std::conditional_t<(kPass <= 32), uint32_t, uint64_t>;
+        PassMask mask = 0;
+#pragma GCC unroll 4
+        for (size_t k = 0; k < V::kBlocks; ++k) {
+            mask |= static_cast<PassMask>(static_cast<PassMask>(V::Starts(tests[k]))
+                                          << (V::kWidth * k));
+        }
+        if (mask == 0) {
+            return {false, {false, nullptr}};
+        }
+        return {true, Candidates(s, at, mask)};
+    } else {
+        if (!AnyStart<V>(tests)) {
+            return {false, {false, nullptr}};
+        }
+        return {true, PassCandidates<V>(s, at, tests)};
+    }
+}
+
+// The search over the starts from `at` on: kBlocks blocks a pass, each of two loads, the first
+// aligned, their tests merged and tested once; a check of candidates that leaves the evidence for
+// a re-choice goes on from the next pass with the new pair, aligned again to its first byte's
+// stream. Fewer starts left than a pass: ScanRest.
+template <class V>
+RARE_PAIR_INLINE const void *ScanPairs(Search &s, size_t at) {
+    constexpr size_t kPass = V::kBlocks * V::kWidth;
+    if (s.starts < V::kWidth) {
+        return V::Narrower(s, at);
+    }
+    for (;;) {
+        if (V::kAlignedStream && at + V::kWidth <= s.starts) {
+            const Verdict head = ScanToAligned<V>(s, &at);
+            if (head.done) {
+                return head.found;
+            }
+        }
+        const uint8_t *const a = s.hay + s.first;
+        const uint8_t *const b = s.hay + s.second;
+        const size_t starts = s.starts;
+        PairBytes<V> bytes = Broadcast<V>(s);
+        bool rechosen = false;
+        for (; at + kPass <= starts; at += kPass) {
+            typename V::Vec tests[V::kBlocks];
+#pragma GCC unroll 4
+            for (size_t k = 0; k < V::kBlocks; ++k) {
+                const size_t block = at + V::kWidth * k;
+                tests[k] = V::Tested(a + block, b + block, bytes.first, bytes.second);
+            }
+            const PassVerdict pass = CheckPass<V>(s, at, tests);
+            if (pass.checked) {
+                if (pass.verdict.done) {
+                    return pass.verdict.found;
+                }
+                if (Rechosen(s, at + kPass)) {
+                    at += kPass;
+                    rechosen = true;
+                    break;
+                }
+                bytes = Broadcast<V>(s);
+            }
+        }
+        if (!rechosen) {
+            return ScanRest<V>(s, at);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rare_pair
+
+#endif
