@@ -7,9 +7,9 @@
 
 namespace {
 
+// One row per prepared search of the library: PreparedLibrarySearch<&Prepare, &Find>::Row(name).
 const PeerRegistration registered{std::initializer_list<Peer>{
-    // One row per prepared search of the library: PreparedLibrarySearch<&Prepare,
-    // &Find>::Row(name).
+    PreparedLibrarySearch<&MemRarePairPrepare, &MemRarePairFind>::Row("MemRarePair (prepared)"),
 }};
 
 }  // namespace
