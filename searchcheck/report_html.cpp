@@ -186,6 +186,9 @@ std::string ReachSection(const CheckResult &result) {
                ReachText(past) + " (declared " + Bytes(DeclaredBytes(subject, t.past)) +
                ")</p></div>\n";
     }
+    if (!reach.within()) {
+        out += "<div id=\"violations\">\n";
+    }
     for (std::size_t b = 0; b < kBounds; ++b) {
         const BoundReach &r = reach.bounds[b];
         if (!r.violation) {
@@ -200,6 +203,9 @@ std::string ReachSection(const CheckResult &result) {
             out += "<p>The read was made by " + HtmlEscaped(v.made_by) + ".</p>\n";
         }
         out += InputTable(v.input) + "</div>\n";
+    }
+    if (!reach.within()) {
+        out += "</div>\n";
     }
     return out + "</section>\n";
 }

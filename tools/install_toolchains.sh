@@ -15,9 +15,11 @@ export DEBIAN_FRONTEND=noninteractive
 
 readonly leg_packages=(cmake ninja-build pkgconf g++ clang googletest g++-multilib
                        g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-                       wine wine32:i386 wine64)
+                       wine wine32:i386 wine64 chromium)
 # Wine is installed with the packages it recommends, as it is tested; everything else without.
 # (The package wine needs only one of wine32 and wine64; each leg of Windows needs its own.)
+# chromium (the gcc leg renders searchcheck's HTML page in it, headless) runs headless without its
+# recommends (drivers, udev, upower, printing); its fontconfig brings a font for the screenshot.
 readonly with_recommends=(wine wine32:i386 wine64)
 
 wanted=("$@")
