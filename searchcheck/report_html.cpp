@@ -21,7 +21,7 @@
 namespace {
 
 // One byte cell of the map, in pixels, and the box that stands for the text between its strips.
-constexpr int kCell = 7;
+constexpr int kCell = 6;
 constexpr int kTextBox = 84;
 constexpr int kStripHeight = 22;
 
