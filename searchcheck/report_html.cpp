@@ -16,6 +16,7 @@
 #include "failure_input.h"
 #include "platform/isolation.h"
 #include "report_words.h"
+#include "routine_table.h"
 #include "show_input.h"
 
 namespace {
@@ -98,10 +99,12 @@ std::string FailureSection(const Subject &subject, const Failure &f, const std::
     return out + "</div>\n";
 }
 
+// The bytes declared readable at a bound, at their most: past the pattern, those of its storage
+// for the shortest pattern.
 std::size_t DeclaredBytes(const Subject &subject, Bound bound) {
     switch (bound) {
         case Bound::PastSource: return subject.row.readsPastSource;
-        case Bound::PastPattern: return subject.row.readsPastPattern;
+        case Bound::PastPattern: return routines::PatternReadableAfter(subject.row, 0);
         default: return 0;
     }
 }
@@ -121,10 +124,13 @@ std::string Strip(const Subject &subject, const ReachOutcome &reach, Bound bound
     std::string out;
     for (std::size_t d = 1; d <= kFarthestWatched; ++d) {
         const int slot = static_cast<int>(before ? kFarthestWatched - d : d - 1);
-        const char *cls = d <= read       ? (d <= declared ? "read" : "beyond")
+        // A read past the declared bytes at a bound without a violation was allowed by the
+        // aligned block it stayed in.
+        const bool beyond = d > declared && r.violation;
+        const char *cls = d <= read       ? (beyond ? "beyond" : "read")
                           : d <= declared ? "allowed"
                                           : "unread";
-        const std::string what = d <= read ? (d <= declared ? "read, declared" : "read, BEYOND")
+        const std::string what = d <= read       ? (beyond ? "read, BEYOND" : "read, allowed")
                                  : d <= declared ? "declared, not read"
                                                  : "not read";
         out += Rect(x + slot * kCell, y, kCell - 1, kStripHeight, cls,
@@ -152,7 +158,7 @@ std::string ReachSection(const CheckResult &result) {
                              " (a guard page sees only reads that cross into it)");
     out += "<p>" + HtmlEscaped(method) + ".</p>\n";
     out +=
-        "<p class=\"legend\"><span style=\"background:#3a9a3a\"></span>read, declared"
+        "<p class=\"legend\"><span style=\"background:#3a9a3a\"></span>read, allowed"
         "<span style=\"background:#d22\"></span>read beyond the declared bounds"
         "<span style=\"background:#cfe8cf\"></span>declared, not read"
         "<span style=\"background:#e4e4e4\"></span>not read</p>\n";
@@ -259,7 +265,8 @@ std::string SpeedSection(const SpeedOutcome &speed) {
     std::string out = "<section id=\"speed-chart\"><h2>Speed per text</h2>\n";
     out += Format(
         "<p>Cycles per call, the mean of the middle half of %zu rounds (the bar); the whisker "
-        "spans the rounds' spread, from the least to the median. A difference inside the "
+        "spans the rounds' spread, from the least to the median or the bar's end. A difference "
+        "inside the "
         "whiskers is noise. The routine under test is the dark bar.</p>\n",
         speed.repeats);
     for (const SpeedRow &row : speed.rows) {
