@@ -70,10 +70,12 @@ foreach(part IN LISTS parts)
         fail("the rendered page has no element '${part}'")
     endif()
 endforeach()
-# The map of each text is drawn: byte cells, some of them read.
+# The map of each text is drawn: a cell for each of the 64 bytes on both sides of both texts.
+string(REGEX MATCHALL "<rect class=\"(read|beyond|allowed|unread)\"" cells "${dom}")
+list(LENGTH cells cell_count)
 if(NOT dom MATCHES "<svg[^>]*aria-label=\"bytes read around the source\"" OR
-   NOT dom MATCHES "<rect class=\"(read|beyond)\"")
-    fail("the rendered page has no map of the bytes read")
+   NOT cell_count EQUAL 256)
+    fail("the rendered page has no map of the bytes read (${cell_count} byte cells)")
 endif()
 # The path is shown as text: its planted element is not an element of the page.
 if(dom MATCHES "<b id=\"planted\"" OR NOT dom MATCHES "lib&lt;b id=\"planted\"&gt;&amp;'")
