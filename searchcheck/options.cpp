@@ -105,6 +105,11 @@ Options ParseOptions(int argc, char **argv) {
             if (options.json_path.empty()) {
                 throw UsageError("option --json needs a file name");
             }
+        } else if (arg == "--html") {
+            options.html_path = take_value();
+            if (options.html_path.empty()) {
+                throw UsageError("option --html needs a file name");
+            }
         } else if (arg == "--call" && HasCallOption()) {
             const std::string call = take_nonempty_value();
             if (call != "cdecl" && call != "stdcall") {
@@ -256,6 +261,10 @@ OPTIONS
         Also write the whole result to FILE as JSON (written when the run is complete, to a
         new file beside FILE renamed over it; a symbolic link is followed). FILE must be a
         regular file or not exist yet.
+    --html FILE
+        Also write the result as one self-contained HTML page to FILE, written like --json's:
+        the verdict, each failure's input, a map of the bytes read around each text and a
+        chart of the speed per text beside the peers (inline SVG, no script, nothing fetched).
     --help
         This text.
     --version

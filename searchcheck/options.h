@@ -27,6 +27,7 @@ struct Options {
     bool quick = false;
     bool timing = true;
     std::string json_path;  // empty: no JSON file
+    std::string html_path;  // empty: no HTML page
     // --call stdcall, where the ABI has it (call_option.h): the routine removes its own stack
     // arguments.
     bool callee_pops = false;

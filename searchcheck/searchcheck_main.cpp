@@ -18,6 +18,7 @@
 #include "platform/loaded_symbol.h"
 #include "platform/report_output.h"
 #include "progress.h"
+#include "report_html.h"
 #include "searchlib_version.h"
 
 namespace {
@@ -89,9 +90,9 @@ bool WriteLongInputs(CheckResult *result, const std::string &directory) {
     return whole;
 }
 
-// Writes the report to standard output and the JSON file; false when either was lost, each loss
-// said in one line on standard error.
-bool WriteReports(const CheckResult &result, const JsonTarget *json) {
+// Writes the report to standard output, the JSON file and the HTML page; false when any was lost,
+// each loss said in one line on standard error.
+bool WriteReports(const CheckResult &result, const JsonTarget *json, const JsonTarget *html) {
     bool whole = true;
     std::string error;
     if (!WriteStandardOutput(TextReport(result, SEARCHLIB_VERSION), &error)) {
@@ -99,6 +100,10 @@ bool WriteReports(const CheckResult &result, const JsonTarget *json) {
         whole = false;
     }
     if (json != nullptr && !WriteJsonTarget(*json, JsonReport(result, SEARCHLIB_VERSION), &error)) {
+        SayOnStandardError(error);
+        whole = false;
+    }
+    if (html != nullptr && !WriteJsonTarget(*html, HtmlReport(result, SEARCHLIB_VERSION), &error)) {
         SayOnStandardError(error);
         whole = false;
     }
@@ -165,6 +170,11 @@ int Run(int argc, char **argv) {
         !options.json_path.empty() && !PrepareJsonTarget(options.json_path, &json, &error)) {
         return UsageFailure(error);
     }
+    JsonTarget html;
+    if (std::string error;
+        !options.html_path.empty() && !PrepareJsonTarget(options.html_path, &html, &error)) {
+        return UsageFailure(error);
+    }
 
     Progress progress;
     CheckResult result;
@@ -178,7 +188,9 @@ int Run(int argc, char **argv) {
 
     const bool inputs_written =
         WriteLongInputs(&result, options.json_path.empty() ? "." : JsonTargetDirectory(json));
-    if (!WriteReports(result, options.json_path.empty() ? nullptr : &json) || !inputs_written) {
+    if (!WriteReports(result, options.json_path.empty() ? nullptr : &json,
+                      options.html_path.empty() ? nullptr : &html) ||
+        !inputs_written) {
         return kReportLost;
     }
     return result.passed() ? kPassed : kFailed;

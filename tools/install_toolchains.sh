@@ -3,7 +3,8 @@
 # the legs of tools/run_all_legs.sh need: CMake, Ninja, GoogleTest's sources, GCC, Clang, GCC's
 # 32-bit multilib, qemu-user (the emulated processors of the qemu leg), MinGW-w64 for i686 and
 # for x86-64 (POSIX threads), Wine with its 32-bit and its 64-bit part, and for the tests of the
-# Debian packages dpkg-shlibdeps (dpkg-dev) and lintian. Asks apt nothing when all are there.
+# Debian packages dpkg-shlibdeps (dpkg-dev) and lintian, and chromium for the HTML page. Asks apt
+# nothing when all are there.
 #
 #   tools/install_toolchains.sh [PACKAGE...]
 #
@@ -16,9 +17,11 @@ export DEBIAN_FRONTEND=noninteractive
 
 readonly leg_packages=(cmake ninja-build pkgconf g++ clang googletest g++-multilib qemu-user
                        g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-                       wine wine32:i386 wine64 dpkg-dev lintian)
+                       wine wine32:i386 wine64 dpkg-dev lintian chromium)
 # Wine is installed with the packages it recommends, as it is tested; everything else without.
 # (The package wine needs only one of wine32 and wine64; each leg of Windows needs its own.)
+# chromium (the gcc leg renders searchcheck's HTML page in it, headless) runs headless without its
+# recommends (drivers, udev, upower, printing); its fontconfig brings a font for the screenshot.
 readonly with_recommends=(wine wine32:i386 wine64)
 
 wanted=("$@")
