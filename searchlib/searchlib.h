@@ -113,8 +113,8 @@ SEARCHLIB_API const char *InStringR(const char *source, const char *pattern);
  * of false candidates); a one-byte needle by a byte scan of the same width. Reads haystack
  * bytes 0 to n - 1 and needle bytes 0 to m - 1 only. The kernel is chosen at the first call: the
  * widest that the processor has and the operating system saves the registers of, or the one that
- * SEARCHLIB_MEMRAREPAIR_KERNEL (sse2, avx2, avx512 or avx512vbmi) in the environment of that call names,
- * where it runs. No other state; reentrant. Needs SSE2. */
+ * SEARCHLIB_MEMRAREPAIR_KERNEL (sse2, avx2, avx512 or avx512vbmi) in the environment of that call
+ * names, where it runs. No other state; reentrant. Needs SSE2. */
 SEARCHLIB_API const void *MemRarePair(const void *haystack, size_t n, const void *needle, size_t m);
 
 /* A needle prepared by MemRarePairPrepare for MemRarePairFind: the needle's address and length
