@@ -177,8 +177,8 @@ SYNOPSIS
 DESCRIPTION
     Loads SYMBOL from the shared library LIBRARY (a path, or a name the dynamic loader finds,
     such as libc.so.6) and tells three things about it: whether it finds what a plain search
-    finds, which memory it reads beyond its texts, and how fast it is next to InstrQV, the C
-    library's strstr and memmem, and std::string_view::find.
+    finds, which memory it reads beyond its texts, and how fast it is next to InstrQV, the
+    library's MemRarePair, the C library's strstr and memmem, and std::string_view::find.
 
     Every call of the routine runs in a child process: a crash or an endless loop becomes a
     reported failure with its input, and the check goes on.

@@ -79,7 +79,11 @@ const void *StringViewFind(const void *hay, std::size_t n, const void *needle, s
 std::vector<Contender> Contenders(const Subject &subject) {
     std::vector<Contender> list{{subject.symbol + " (yours)", subject.row.convention,
                                  subject.row.function, subject.row.result}};
-    for (std::string_view name : {"InstrQV", "strstr", "memmem"}) {
+    // The library's fastest search, MemRarePair (its dispatcher, which picks the kernel this
+    // processor runs), beside InstrQV and the C and C++ libraries' searches: "x best" is then
+    // against the best search the project knows. Each is timed through the adapter of its own
+    // form, whatever the form of the routine under test.
+    for (std::string_view name : {"InstrQV", "MemRarePair", "strstr", "memmem"}) {
         if (const routines::Routine *row = RowNamed(name)) {
             list.push_back({std::string(name), row->convention, row->function, row->result});
         }

@@ -2,9 +2,10 @@
 #define SEARCHCHECK_SPEED_H
 
 // The speed phase: searchbed's cycle measurement (MeasureCycles) of the routine beside InstrQV,
-// the C library's strstr and memmem and std::string_view::find, on searchbed's three timed cases
-// on Mainstr and on the real texts of the comparison benchmark that are installed. Runs in a child
-// process like every other call of the routine.
+// the library's MemRarePair, the C library's strstr and memmem and std::string_view::find, on
+// searchbed's three timed cases on Mainstr and on the real texts of the comparison benchmark that
+// are installed (in quick mode, a window of each). Runs in a child process like every other call
+// of the routine.
 
 #include <cstddef>
 #include <cstdint>

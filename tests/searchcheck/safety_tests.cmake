@@ -100,7 +100,7 @@ searchcheck_test(rejects_offset_wrapped_past_64k EXIT 1 JSON
 searchcheck_faulty_library(slow_midsize faulty/slow_midsize.c)
 searchcheck_test(passes_slow_but_right EXIT 0 MAX_OUTPUT 20000
     ARGS ${R}/libslow_midsize.so slow_midsize --like strstr --quick
-    MATCHES "Mainstr, TestSubE[^\n]*\n    slow_midsize \\(yours\\) +slower than 64 cycles per byte: not timed further\n    InstrQV +[0-9]+ cycles [^\n]*\n    strstr +[0-9]+ cycles [^\n]*\n    memmem +[0-9]+ cycles [^\n]*\n    string_view::find +[0-9]+ cycles "
+    MATCHES "Mainstr, TestSubE[^\n]*\n    slow_midsize \\(yours\\) +slower than 64 cycles per byte: not timed further\n    InstrQV +[0-9]+ cycles [^\n]*\n    MemRarePair +[0-9]+ cycles [^\n]*\n    strstr +[0-9]+ cycles [^\n]*\n    memmem +[0-9]+ cycles [^\n]*\n    string_view::find +[0-9]+ cycles "
             "Result: passed")
 
 # Where reads come from, and the block contract of vector string code. A plain C search that GCC
