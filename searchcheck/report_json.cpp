@@ -132,6 +132,8 @@ std::string ReachJson(const CheckResult &result) {
 std::string SpeedJson(const SpeedOutcome &speed) {
     Object o;
     o.Number("repeats", static_cast<long long>(speed.repeats));
+    o.Add("real_text_window",
+          speed.real_text_window != 0 ? std::to_string(speed.real_text_window) : "null");
     o.Add("contenders", Array(speed.contenders, Quoted));
     o.Add("cases", Array(speed.rows, [](const SpeedRow &row) {
               Object r;

@@ -197,6 +197,13 @@ std::string ShowSpeed(const CheckResult &result) {
         "call, the same for all. A difference no\n  larger than the spread from least to mean is "
         "noise)\n",
         speed.repeats);
+    if (speed.real_text_window != 0) {
+        out += Format(
+            "  (--quick: each real text timed on a window of %zu KiB from its middle, in "
+            "measurements of\n  a quarter of the cycles; a run without --quick times the real "
+            "texts' first %zu MiB)\n",
+            speed.real_text_window >> 10, kRealTextTimed >> 20);
+    }
     for (const SpeedRow &row : speed.rows) {
         const std::string cut = row.rounds != 0 && row.rounds < speed.repeats
                                     ? Format(", %zu rounds", row.rounds)

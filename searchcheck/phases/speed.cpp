@@ -25,7 +25,7 @@ namespace {
 enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3, kSlow = 4 };
 
 // A real text longer than this is timed on its first this many bytes.
-constexpr std::size_t kLongestRealText = 4u << 20;
+constexpr std::size_t kLongestRealText = kRealTextTimed;
 // The pattern searched in a real text: this many bytes from three quarters into it.
 constexpr std::size_t kRealPatternLength = 12;
 // Calls per measurement: enough for about this many cycles (about 1.5 ms here: long beside the
@@ -33,6 +33,11 @@ constexpr std::size_t kRealPatternLength = 12;
 // for many rounds in a few seconds), within the limits below. A call longer than a measurement
 // is measured alone.
 constexpr uint64_t kCyclesPerMeasurement = 4'000'000;
+// In quick mode the real texts are timed on windows (kQuickWindow), whose calls are short: a
+// measurement of a quarter as many cycles still holds many calls, and the rounds of a real text
+// take a quarter of the time (at 4 million cycles, the seven real texts would add some 20 seconds
+// to a quick run).
+constexpr uint64_t kQuickWindowCyclesPerMeasurement = kCyclesPerMeasurement / 4;
 constexpr int32_t kFewestCalls = 1;
 constexpr int32_t kMostCalls = 1'000'000;
 // Timings of the batch that the calls per measurement are counted from (CallsPerMeasurement).
@@ -41,7 +46,7 @@ constexpr int kCountingBatches = 5;
 // back to back, a round of all contenders on a text takes about ten milliseconds here (a few
 // tens with a slow routine); rounds stop early (after kFewestRounds) once half the text's
 // time-out is used, which a routine near the slow budget, or a machine far busier than this one,
-// reaches. The halves of all texts add up to under 50 seconds (real texts are cut to 4 MiB).
+// reaches. The halves of all texts add up to under 80 seconds (real texts are cut to 4 MiB).
 // The machine's slow spells last many rounds, so its rounds are worth far fewer independent
 // measurements than their count: of 30 full runs cut to their first 201 rounds, two copies of one
 // routine differed by up to 4.4 % on a text, cut to 301 by up to 3.5 %, whole by 3.0 %.
@@ -59,6 +64,7 @@ struct Contender {
 struct TimedText {
     std::string name;
     TextCase input;
+    uint64_t cycles_per_measurement = kCyclesPerMeasurement;
 };
 
 const routines::Routine *RowNamed(std::string_view name) {
@@ -93,7 +99,9 @@ std::vector<Contender> Contenders(const Subject &subject) {
     return list;
 }
 
-std::vector<TimedText> TimedTexts(std::vector<std::string> *missing) {
+// The texts timed: searchbed's on Mainstr, then each real text that is installed: its first
+// kLongestRealText bytes, or with quick its window of kQuickWindow bytes from the middle of those.
+std::vector<TimedText> TimedTexts(bool quick, std::vector<std::string> *missing) {
     std::vector<TimedText> texts;
     for (const MainstrCase &c : kMainstrCases) {
         const std::string_view pattern_name =
@@ -122,9 +130,18 @@ std::vector<TimedText> TimedTexts(std::vector<std::string> *missing) {
         // NUL-ended routines would stop at the first NUL of a binary: every search sees the
         // whole text with NUL read as 0x01.
         std::replace(text.begin(), text.end(), '\0', '\x01');
+        std::string name = std::string(real.name) + " (" + std::to_string(text.size()) + " bytes";
+        uint64_t cycles = kCyclesPerMeasurement;
+        if (quick && text.size() > kQuickWindow) {
+            const std::size_t from = text.size() / 2;
+            const std::size_t length = std::min(kQuickWindow, text.size() - from);
+            name = std::string(real.name) + " (" + std::to_string(length) + " bytes from byte " +
+                   std::to_string(from);
+            text = text.substr(from, length);
+            cycles = kQuickWindowCyclesPerMeasurement;
+        }
         const std::string pattern = text.substr(text.size() / 4 * 3, kRealPatternLength);
-        texts.push_back({std::string(real.name) + " (" + std::to_string(text.size()) + " bytes)",
-                         {std::move(text), pattern, 0, 0}});
+        texts.push_back({name + ")", {std::move(text), pattern, 0, 0}, cycles});
     }
     return texts;
 }
@@ -173,7 +190,7 @@ TimedCall CallOf(const Contender &c, const routines::Search &s) {
 // does not take off; the same with LFENCE as with CPUID around the loops), which fewer calls share
 // less, so the twin given fewer calls came out slower, by up to 6 %. From the least time, two
 // copies of one routine get the same calls, within a call or two.
-int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
+int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s, uint64_t cycles) {
     routines::InvokeAs(c.convention, c.function, s);
     const auto time_batch = [&](uint64_t calls) {
         SerialiseExecution();
@@ -186,12 +203,12 @@ int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
     };
     for (uint64_t calls = 1;; calls *= 2) {
         uint64_t took = time_batch(calls);
-        if (took >= kCyclesPerMeasurement / 16 || calls >= kMostCalls) {
+        if (took >= cycles / 16 || calls >= kMostCalls) {
             for (int batch = 1; batch < kCountingBatches; ++batch) {
                 took = std::min(took, time_batch(calls));
             }
-            return static_cast<int32_t>(std::clamp<uint64_t>(kCyclesPerMeasurement * calls / took,
-                                                             kFewestCalls, kMostCalls));
+            return static_cast<int32_t>(
+                std::clamp<uint64_t>(cycles * calls / took, kFewestCalls, kMostCalls));
         }
     }
 }
@@ -221,13 +238,13 @@ Sample Measure(const Contender &c, const routines::Search &s, int32_t calls) {
 // measured, as a kCycles report of step first_step + c.
 template <typename Timable>
 void TimeInRounds(const std::vector<Contender> &contenders, const routines::Search &laid,
-                  std::size_t rounds, double budget_seconds, Timable timable,
-                  std::size_t first_step) {
+                  std::size_t rounds, uint64_t cycles_per_measurement, double budget_seconds,
+                  Timable timable, std::size_t first_step) {
     const std::size_t n = contenders.size();
     std::vector<int32_t> calls(n, 0);
     for (std::size_t c = 0; c < n; ++c) {
         if (timable(c)) {
-            calls[c] = CallsPerMeasurement(contenders[c], laid);
+            calls[c] = CallsPerMeasurement(contenders[c], laid, cycles_per_measurement);
         }
     }
     const auto deadline =
@@ -274,9 +291,12 @@ void TimeInRounds(const std::vector<Contender> &contenders, const routines::Sear
 }
 
 // The time-out of one contender's step on a text of that many bytes looked at: room for its
-// checking call at well over the slow budget, and then for its measurements at the budget.
+// checking call at well over the slow budget, and then for its measurements at the budget. Half
+// of it bounds the rounds of a text (TimeInRounds): 4 seconds on a short text hold the 401 rounds
+// of six contenders at about 1.5 ms a measurement (5 seconds, before MemRarePair joined them, cut
+// a quick run's 301 rounds on Mainstr to some 270).
 double TextTimeout(std::size_t bytes) {
-    return 5.0 + static_cast<double>(bytes) * 2e-6;
+    return 8.0 + static_cast<double>(bytes) * 2e-6;
 }
 
 std::size_t BytesLookedAt(const TextCase &input, int64_t model) {
@@ -289,8 +309,9 @@ std::size_t BytesLookedAt(const TextCase &input, int64_t model) {
 SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *progress) {
     SpeedOutcome outcome;
     const std::vector<Contender> contenders = Contenders(subject);
-    const std::vector<TimedText> texts = TimedTexts(&outcome.missing_texts);
+    const std::vector<TimedText> texts = TimedTexts(options.quick, &outcome.missing_texts);
     outcome.repeats = options.quick ? kQuickRounds : kRounds;
+    outcome.real_text_window = options.quick ? kQuickWindow : 0;
     for (const Contender &c : contenders) {
         outcome.contenders.push_back(c.name);
     }
@@ -337,7 +358,8 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
         }
         if (contender == timing_step) {
             TimeInRounds(
-                contenders, laid, outcome.repeats, TextTimeout(outcome.rows[t].bytes) / 2,
+                contenders, laid, outcome.repeats, texts[t].cycles_per_measurement,
+                TextTimeout(outcome.rows[t].bytes) / 2,
                 [&](std::size_t c) {
                     const SpeedRow &row = outcome.rows[t];
                     const bool timable = timable_here[c] || (row.right[c] && !row.slow[c]);

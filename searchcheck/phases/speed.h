@@ -45,11 +45,17 @@ inline uint64_t SlowBudgetCycles(std::size_t bytes) {
     return kSlowCyclesPerByte * bytes + kSlowFixedCycles;
 }
 
+// A real text is timed on its first this many bytes; in quick mode on a window of kQuickWindow
+// bytes from the middle of those.
+inline constexpr std::size_t kRealTextTimed = 4u << 20;
+inline constexpr std::size_t kQuickWindow = 64u << 10;
+
 struct SpeedOutcome {
     std::vector<std::string> contenders;  // the routine under test first
     std::vector<SpeedRow> rows;
     std::vector<std::string> missing_texts;  // real texts not installed: their paths
     std::size_t repeats = 0;                 // rounds of measurements per contender and text
+    std::size_t real_text_window = 0;        // quick mode: kQuickWindow; 0: real texts whole
     std::vector<Failure> failures;           // the routine under test on the timed cases
 };
 
