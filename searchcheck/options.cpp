@@ -105,6 +105,8 @@ Options ParseOptions(int argc, char **argv) {
             if (options.json_path.empty()) {
                 throw UsageError("option --json needs a file name");
             }
+        } else if (arg == "--baseline") {
+            options.baseline_path = take_nonempty_value();
         } else if (arg == "--call" && HasCallOption()) {
             const std::string call = take_nonempty_value();
             if (call != "cdecl" && call != "stdcall") {
@@ -256,6 +258,13 @@ OPTIONS
         Also write the whole result to FILE as JSON (written when the run is complete, to a
         new file beside FILE renamed over it; a symbolic link is followed). FILE must be a
         regular file or not exist yet.
+    --baseline OLD.json
+        Set this run beside an earlier one, from the JSON file its --json wrote: per text, the
+        routine's figure relative to the other routines' in each run, this run over the
+        earlier, and whether that is beyond the spread (the middle halves of the two runs'
+        rounds do not overlap); the correctness and reach verdicts that changed; a processor,
+        a mode or texts that differ are named. One line of verdict ("faster on 2 texts, slower
+        on 1: binary +20.3 %, beyond the spread; 7 within the spread"), in the JSON file too.
     --help
         This text.
     --version

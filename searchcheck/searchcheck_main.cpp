@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -89,6 +91,19 @@ bool WriteLongInputs(CheckResult *result, const std::string &directory) {
     return whole;
 }
 
+// The earlier run's JSON file of --baseline, read and checked; throws JsonError.
+JsonValue ReadBaseline(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw JsonError("cannot read it");
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    JsonValue earlier = ReadJson(text);
+    CheckBaseline(earlier);
+    return earlier;
+}
+
 // Writes the report to standard output and the JSON file; false when either was lost, each loss
 // said in one line on standard error.
 bool WriteReports(const CheckResult &result, const JsonTarget *json) {
@@ -166,6 +181,16 @@ int Run(int argc, char **argv) {
         return UsageFailure(error);
     }
 
+    // The earlier run of --baseline is read now too: a file that will not do stops nothing later.
+    JsonValue earlier;
+    if (!options.baseline_path.empty()) {
+        try {
+            earlier = ReadBaseline(options.baseline_path);
+        } catch (const JsonError &error) {
+            return UsageFailure("--baseline " + options.baseline_path + ": " + error.what());
+        }
+    }
+
     Progress progress;
     CheckResult result;
     result.subject = &subject;
@@ -174,6 +199,12 @@ int Run(int argc, char **argv) {
     result.reach = RunReach(subject, options, &progress);
     if (options.timing) {
         result.speed = RunSpeed(subject, options, &progress);
+    }
+
+    if (!options.baseline_path.empty()) {
+        // Compared as both JSON files say them: this run's read back from its own.
+        result.baseline = CompareWithBaseline(
+            earlier, ReadJson(JsonReport(result, SEARCHLIB_VERSION)), options.baseline_path);
     }
 
     const bool inputs_written =

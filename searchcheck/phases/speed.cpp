@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,7 +23,10 @@
 
 namespace {
 
-enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3, kSlow = 4 };
+enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3, kSlow = 4, kSpread = 5 };
+
+// A RelativeSpread's ratios travel to the checker as their natural logs in this fixed point.
+constexpr double kLogScale = 1e9;
 
 // A real text longer than this is timed on its first this many bytes.
 constexpr std::size_t kLongestRealText = kRealTextTimed;
@@ -275,6 +279,18 @@ void TimeInRounds(const std::vector<Contender> &contenders, const routines::Sear
         }
     }
     const std::vector<std::optional<SpeedFigures>> figures = FiguresOfRounds(measured_rounds);
+    // The routine under test's figure against the others', for a comparison with another run.
+    if (const std::optional<RelativeSpread> spread =
+            SpreadAgainstOthers(SetAgainstStates(measured_rounds), 0)) {
+        StepReport report;
+        report.step = first_step;
+        report.code = kSpread;
+        report.values[0] = std::llround(std::log(spread->median) * kLogScale);
+        report.values[1] = std::llround(std::log(spread->lower) * kLogScale);
+        report.values[2] = std::llround(std::log(spread->upper) * kLogScale);
+        report.values[3] = static_cast<int64_t>(spread->rounds);
+        SendStepReport(report);
+    }
     for (std::size_t c = 0; c < n; ++c) {
         if (!figures[c]) {
             continue;
@@ -469,6 +485,12 @@ SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *
             row.median[c] = static_cast<uint32_t>(report.values[1]);
             row.middle[c] = static_cast<uint32_t>(report.values[3]);
             row.rounds = static_cast<std::size_t>(report.values[2]);
+        } else if (report.code == kSpread) {
+            const auto ratio = [&](int i) {
+                return std::exp(static_cast<double>(report.values[i]) / kLogScale);
+            };
+            row.yours_relative = RelativeSpread{ratio(0), ratio(1), ratio(2),
+                                                static_cast<std::size_t>(report.values[3])};
         } else if (report.code == kSlow) {
             row.slow[c] = true;
         } else if (report.code == kBrokenCallReport) {

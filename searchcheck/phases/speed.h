@@ -16,6 +16,7 @@
 #include "call/subject.h"
 #include "options.h"
 #include "phases/correctness.h"
+#include "phases/speed_figures.h"
 #include "progress.h"
 
 struct SpeedRow {
@@ -35,6 +36,9 @@ struct SpeedRow {
     // Per contender: its checking call went over the text's budget (SlowBudgetCycles) or did not
     // end in the text's time-out; right or not, it was not timed further.
     std::vector<bool> slow;
+    // The routine under test's figure against the other contenders' (SpreadAgainstOthers): none
+    // where it was not timed.
+    std::optional<RelativeSpread> yours_relative;
 };
 
 // A call slower than this many cycles per byte looked at (and a fixed allowance, for short texts)
