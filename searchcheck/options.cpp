@@ -251,7 +251,11 @@ OPTIONS
     --seed S
         Seed of the random cases (default 1); the same seed gives the same cases.
     --quick
-        A shorter run of a few seconds: smaller sweeps, fewer random cases and repeats.
+        A shorter run: smaller sweeps, fewer random cases and rounds, and each real text
+        timed on a window of 64 KiB from its middle (a run without it times their first
+        4 MiB). Measured on an AMD EPYC virtual machine (KVM, shared), for the C example
+        examples/my_memmem.c on x86-64 Linux: 10 s without the real texts, 15 s with all
+        seven installed (without --quick: 13 s and 47 s).
     --no-timing
         Leave out the speed phase.
     --json FILE
@@ -280,6 +284,8 @@ EXAMPLES
     searchcheck libc.so.6 memmem --like memmem --quick
     searchcheck ./libmysearch.so my_strstr --like strstr
     searchcheck libsearchlib.so InstrQV --like InstrQV --contract-of InstrQV
+    searchcheck ./libmysearch.so my_strstr --like strstr --quick --json before.json
+    searchcheck ./libmysearch.so my_strstr --like strstr --quick --baseline before.json
 )";
 }
 
