@@ -113,9 +113,9 @@ void CompareSpeed(const JsonValue &earlier, const JsonValue &now, BaselineCompar
         return;
     }
     if (earlier["quick"].flag != now["quick"].flag) {
-        out->differences.push_back(std::string("the earlier run was ") +
-                                   (earlier["quick"].flag ? "" : "not ") + "--quick, this one is " +
-                                   (now["quick"].flag ? "" : "not"));
+        out->differences.push_back(earlier["quick"].flag
+                                       ? "the earlier run was --quick, this one is not"
+                                       : "this run is --quick, the earlier one was not");
     }
     std::map<std::string, const JsonValue *> old_rows;
     for (const JsonValue &row : old_speed["cases"].items) {

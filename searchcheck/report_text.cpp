@@ -270,7 +270,7 @@ std::string ShowBaseline(const BaselineComparison &b) {
             (b.between_runs - 1) * 100);
     }
     for (const TextAgainstBaseline &t : b.texts) {
-        out += Format("    %-48s %6.3f  %+6.1f %%  %-18s earlier %s, now %s\n", t.text.c_str(),
+        out += Format("    %-52s %6.3f  %+6.1f %%  %-18s earlier %s, now %s\n", t.text.c_str(),
                       t.ratio, (t.ratio - 1) * 100,
                       t.beyond ? "beyond the spread" : "within the spread",
                       Spread(t.earlier_lower, t.earlier_upper).c_str(),

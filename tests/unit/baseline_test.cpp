@@ -151,6 +151,17 @@ TEST(Baseline, RefusesWhatIsNoRunOfItsOwn) {
     EXPECT_NO_THROW(CheckBaseline(ReadJson(R"({"searchcheck": "1", "reach": {}, "speed": null})")));
 }
 
+TEST(Baseline, AnotherModeIsSaid) {
+    const std::string quick = RunJson({{"t1", 1, 1, 1, 1, 1, 1}});
+    std::string full = quick;
+    full.replace(full.find("\"quick\": true"), std::string("\"quick\": true").size(),
+                 "\"quick\": false");
+    EXPECT_EQ(Compare(quick, full).differences,
+              (std::vector<std::string>{"the earlier run was --quick, this one is not"}));
+    EXPECT_EQ(Compare(full, quick).differences,
+              (std::vector<std::string>{"this run is --quick, the earlier one was not"}));
+}
+
 TEST(Baseline, AnUntimedRunIsSaidSo) {
     const std::string timed = RunJson({{"t1", 1, 1, 1, 1, 1, 1}});
     std::string untimed = timed;
