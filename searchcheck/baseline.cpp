@@ -148,7 +148,8 @@ void CompareSpeed(const JsonValue &earlier, const JsonValue &now, BaselineCompar
         t.earlier_upper = before.upper / before.median;
         t.now_lower = after.lower / before.median;
         t.now_upper = after.upper / before.median;
-        t.beyond = after.lower > before.upper || after.upper < before.lower;  // and see below
+        // The runs' own spreads apart; the spread between the runs is held to it once known.
+        t.beyond = after.lower > before.upper || after.upper < before.lower;
         const std::vector<std::string> old_others = Others(old_speed, old_row);
         const std::vector<std::string> new_others = Others(new_speed, row);
         if (old_others != new_others) {

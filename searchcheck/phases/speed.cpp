@@ -39,8 +39,8 @@ constexpr std::size_t kRealPatternLength = 12;
 constexpr uint64_t kCyclesPerMeasurement = 4'000'000;
 // In quick mode the real texts are timed on windows (kQuickWindow), whose calls are short: a
 // measurement of a quarter as many cycles still holds many calls, and the rounds of a real text
-// take a quarter of the time (at 4 million cycles, the seven real texts would add some 20 seconds
-// to a quick run).
+// take a quarter of the time (timed whole in measurements of 4 million cycles, each real text
+// added some 3 seconds to a quick run here).
 constexpr uint64_t kQuickWindowCyclesPerMeasurement = kCyclesPerMeasurement / 4;
 constexpr int32_t kFewestCalls = 1;
 constexpr int32_t kMostCalls = 1'000'000;
