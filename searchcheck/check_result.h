@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "baseline.h"
 #include "call/subject.h"
 #include "options.h"
 #include "phases/correctness.h"
@@ -22,6 +23,8 @@ struct CheckResult {
     // Where each failure of a kind with an input too long to print was written whole
     // (failure_input.h), by FailureKind; empty where none was.
     std::array<std::string, kFailureKinds> failure_files;
+    // With --baseline: this run set beside the earlier one.
+    std::optional<BaselineComparison> baseline;
 
     // The failures of every phase, the smallest input of each kind.
     std::vector<Failure> AllFailures() const {

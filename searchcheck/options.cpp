@@ -110,6 +110,8 @@ Options ParseOptions(int argc, char **argv) {
             if (options.html_path.empty()) {
                 throw UsageError("option --html needs a file name");
             }
+        } else if (arg == "--baseline") {
+            options.baseline_path = take_nonempty_value();
         } else if (arg == "--call" && HasCallOption()) {
             const std::string call = take_nonempty_value();
             if (call != "cdecl" && call != "stdcall") {
@@ -182,8 +184,8 @@ SYNOPSIS
 DESCRIPTION
     Loads SYMBOL from the shared library LIBRARY (a path, or a name the dynamic loader finds,
     such as libc.so.6) and tells three things about it: whether it finds what a plain search
-    finds, which memory it reads beyond its texts, and how fast it is next to InstrQV, the C
-    library's strstr and memmem, and std::string_view::find.
+    finds, which memory it reads beyond its texts, and how fast it is next to InstrQV, the
+    library's MemRarePair, the C library's strstr and memmem, and std::string_view::find.
 
     Every call of the routine runs in a child process: a crash or an endless loop becomes a
     reported failure with its input, and the check goes on.
@@ -254,7 +256,11 @@ OPTIONS
     --seed S
         Seed of the random cases (default 1); the same seed gives the same cases.
     --quick
-        A shorter run of a few seconds: smaller sweeps, fewer random cases and repeats.
+        A shorter run: smaller sweeps, fewer random cases and rounds, and each real text
+        timed on a window of 64 KiB from its middle (a run without it times their first
+        4 MiB). Measured on an AMD EPYC virtual machine (KVM, shared), for the C example
+        examples/my_memmem.c on x86-64 Linux: 10 s without the real texts, 15 s with all
+        seven installed (without --quick: 13 s and 47 s).
     --no-timing
         Leave out the speed phase.
     --json FILE
@@ -265,6 +271,13 @@ OPTIONS
         Also write the result as one self-contained HTML page to FILE, written like --json's:
         the verdict, each failure's input, a map of the bytes read around each text and a
         chart of the speed per text beside the peers (inline SVG, no script, nothing fetched).
+    --baseline OLD.json
+        Set this run beside an earlier one, from the JSON file its --json wrote: per text, the
+        routine's figure relative to the other routines' in each run, this run over the
+        earlier, and whether that is beyond the spread (the middle halves of the two runs'
+        rounds do not overlap); the correctness and reach verdicts that changed; a processor,
+        a mode or texts that differ are named. One line of verdict ("faster on 2 texts, slower
+        on 1: binary +20.3 %, beyond the spread; 7 within the spread"), in the JSON file too.
     --help
         This text.
     --version
@@ -280,6 +293,8 @@ EXAMPLES
     searchcheck libc.so.6 memmem --like memmem --quick
     searchcheck ./libmysearch.so my_strstr --like strstr
     searchcheck libsearchlib.so InstrQV --like InstrQV --contract-of InstrQV
+    searchcheck ./libmysearch.so my_strstr --like strstr --quick --json before.json
+    searchcheck ./libmysearch.so my_strstr --like strstr --quick --baseline before.json
 )";
 }
 

@@ -26,8 +26,9 @@ struct Options {
     uint64_t seed = 1;
     bool quick = false;
     bool timing = true;
-    std::string json_path;  // empty: no JSON file
-    std::string html_path;  // empty: no HTML page
+    std::string json_path;      // empty: no JSON file
+    std::string html_path;      // empty: no HTML page
+    std::string baseline_path;  // --baseline: an earlier run's JSON file; empty: none
     // --call stdcall, where the ABI has it (call_option.h): the routine removes its own stack
     // arguments.
     bool callee_pops = false;

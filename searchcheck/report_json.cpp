@@ -1,6 +1,8 @@
 // The JSON file of --json: the whole result, the texts of failing inputs in hex.
 #include <cstdio>
+#include <cstring>
 
+#include "ShowProcessor.h"
 #include "check_result.h"
 #include "failure_input.h"
 #include "platform/isolation.h"
@@ -129,9 +131,65 @@ std::string ReachJson(const CheckResult &result) {
     return reach.Json();
 }
 
+// A ratio to nine significant digits, as JSON.
+std::string Ratio(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
+// [lower, upper] as JSON.
+std::string Interval(double lower, double upper) {
+    char text[64];
+    std::snprintf(text, sizeof text, "[%.9g, %.9g]", lower, upper);
+    return text;
+}
+
+std::string RelativeJson(const std::optional<RelativeSpread> &spread) {
+    if (!spread) {
+        return "null";
+    }
+    Object o;
+    o.Add("median", Ratio(spread->median));
+    o.Add("lower_quartile", Ratio(spread->lower)).Add("upper_quartile", Ratio(spread->upper));
+    o.Number("rounds", static_cast<long long>(spread->rounds));
+    return o.Json();
+}
+
+// The processor's brand string, without its leading spaces.
+std::string ProcessorName() {
+    const CpuIdentity identity = ReadCpuIdentity();
+    std::string brand(identity.brand, strnlen(identity.brand, sizeof identity.brand));
+    brand.erase(0, brand.find_first_not_of(' '));
+    return brand;
+}
+
+std::string BaselineJson(const BaselineComparison &b) {
+    Object o;
+    o.Text("file", b.file).Text("earlier", b.earlier);
+    o.Add("differences", Array(b.differences, Quoted));
+    o.Add("between_runs_spread", Ratio(b.between_runs));
+    o.Add("texts", Array(b.texts, [](const TextAgainstBaseline &t) {
+              Object r;
+              r.Text("name", t.text).Add("ratio", Ratio(t.ratio));
+              r.Add("earlier_middle_half", Interval(t.earlier_lower, t.earlier_upper));
+              r.Add("middle_half", Interval(t.now_lower, t.now_upper));
+              r.Flag("beyond_the_spread", t.beyond);
+              if (!t.note.empty()) {
+                  r.Text("note", t.note);
+              }
+              return r.Json();
+          }));
+    o.Add("changed", Array(b.changed, Quoted));
+    o.Text("verdict", b.verdict);
+    return o.Json();
+}
+
 std::string SpeedJson(const SpeedOutcome &speed) {
     Object o;
     o.Number("repeats", static_cast<long long>(speed.repeats));
+    o.Add("real_text_window",
+          speed.real_text_window != 0 ? std::to_string(speed.real_text_window) : "null");
     o.Add("contenders", Array(speed.contenders, Quoted));
     o.Add("cases", Array(speed.rows, [](const SpeedRow &row) {
               Object r;
@@ -155,6 +213,7 @@ std::string SpeedJson(const SpeedOutcome &speed) {
               const auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
               r.Add("right", Array(row.right, flag));
               r.Add("slow", Array(row.slow, flag));
+              r.Add("yours_relative", RelativeJson(row.yours_relative));
               return r.Json();
           }));
     o.Add("missing_texts", Array(speed.missing_texts, Quoted));
@@ -170,6 +229,9 @@ std::string JsonReport(const CheckResult &result, const std::string &version) {
     top.Text("searchcheck", version).Text("library", subject.library);
     top.Text("loaded_from", subject.loaded_from).Text("symbol", subject.symbol);
     top.Text("like", subject.like);
+    Object machine;
+    machine.Text("processor", ProcessorName());
+    top.Add("machine", machine.Json());
     Object declared;
     declared.Number("past_source", static_cast<long long>(subject.row.readsPastSource));
     declared.Number("past_pattern", static_cast<long long>(subject.row.readsPastPattern));
@@ -193,5 +255,8 @@ std::string JsonReport(const CheckResult &result, const std::string &version) {
     top.Add("code_size", size && !size->at_most ? std::to_string(size->bytes) : "null");
     top.Add("code_size_at_most", size && size->at_most ? std::to_string(size->bytes) : "null");
     top.Flag("passed", result.passed());
+    if (result.baseline) {
+        top.Add("baseline", BaselineJson(*result.baseline));
+    }
     return top.Json() + "\n";
 }

@@ -197,6 +197,13 @@ std::string ShowSpeed(const CheckResult &result) {
         "call, the same for all. A difference no\n  larger than the spread from least to mean is "
         "noise)\n",
         speed.repeats);
+    if (speed.real_text_window != 0) {
+        out += Format(
+            "  (--quick: each real text timed on a window of %zu KiB from its middle, in "
+            "measurements of\n  a quarter of the cycles; a run without --quick times the real "
+            "texts' first %zu MiB)\n",
+            speed.real_text_window >> 10, kRealTextTimed >> 20);
+    }
     for (const SpeedRow &row : speed.rows) {
         const std::string cut = row.rounds != 0 && row.rounds < speed.repeats
                                     ? Format(", %zu rounds", row.rounds)
@@ -241,6 +248,44 @@ std::string ShowSpeed(const CheckResult &result) {
         }
     }
     return out;
+}
+
+std::string Spread(double lower, double upper) {
+    return Format("%+.1f to %+.1f %%", (lower - 1) * 100, (upper - 1) * 100);
+}
+
+// This run beside the earlier one (baseline.h).
+std::string ShowBaseline(const BaselineComparison &b) {
+    std::string out = "\nAgainst the earlier run in " + b.file + ": " + b.earlier + "\n";
+    for (const std::string &d : b.differences) {
+        out += "  Not alike: " + d + "\n";
+    }
+    if (!b.texts.empty()) {
+        out += Format(
+            "  Speed: the routine's figure relative to the other routines' in each run, this run "
+            "over the\n  earlier. Beyond the spread: the middle halves of the two runs' rounds "
+            "(shown as shares of\n  the earlier run's figure) are apart, and the ratio is "
+            "beyond three times %.1f %%, the typical\n  move of the other routines, unchanged "
+            "code, between the two runs\n",
+            (b.between_runs - 1) * 100);
+    }
+    for (const TextAgainstBaseline &t : b.texts) {
+        out += Format("    %-52s %6.3f  %+6.1f %%  %-18s earlier %s, now %s\n", t.text.c_str(),
+                      t.ratio, (t.ratio - 1) * 100,
+                      t.beyond ? "beyond the spread" : "within the spread",
+                      Spread(t.earlier_lower, t.earlier_upper).c_str(),
+                      Spread(t.now_lower, t.now_upper).c_str());
+        if (!t.note.empty()) {
+            out += "      (" + t.note + ")\n";
+        }
+    }
+    if (b.changed.empty()) {
+        out += "  Correctness and reach: as before\n";
+    }
+    for (const std::string &c : b.changed) {
+        out += "  Changed: " + c + "\n";
+    }
+    return out + "  Against the earlier run: " + b.verdict + "\n";
 }
 
 }  // namespace
@@ -296,6 +341,9 @@ std::string TextReport(const CheckResult &result, const std::string &version) {
                       Bytes(subject.code_size->bytes) + " (" + subject.code_size->from + ")"
                 : std::string("not known")) +
            "\n";
+    if (result.baseline) {
+        out += ShowBaseline(*result.baseline);
+    }
     std::string verdict;
     if (!result.AllFailures().empty()) {
         verdict = "a check failed";

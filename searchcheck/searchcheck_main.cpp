@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -88,6 +90,19 @@ bool WriteLongInputs(CheckResult *result, const std::string &directory) {
         result->failure_files[static_cast<std::size_t>(f.kind)] = path;
     }
     return whole;
+}
+
+// The earlier run's JSON file of --baseline, read and checked; throws JsonError.
+JsonValue ReadBaseline(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw JsonError("cannot read it");
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    JsonValue earlier = ReadJson(text);
+    CheckBaseline(earlier);
+    return earlier;
 }
 
 // Writes the report to standard output, the JSON file and the HTML page; false when any was lost,
@@ -176,6 +191,16 @@ int Run(int argc, char **argv) {
         return UsageFailure(error);
     }
 
+    // The earlier run of --baseline is read now too: a file that will not do stops nothing later.
+    JsonValue earlier;
+    if (!options.baseline_path.empty()) {
+        try {
+            earlier = ReadBaseline(options.baseline_path);
+        } catch (const JsonError &error) {
+            return UsageFailure("--baseline " + options.baseline_path + ": " + error.what());
+        }
+    }
+
     Progress progress;
     CheckResult result;
     result.subject = &subject;
@@ -184,6 +209,12 @@ int Run(int argc, char **argv) {
     result.reach = RunReach(subject, options, &progress);
     if (options.timing) {
         result.speed = RunSpeed(subject, options, &progress);
+    }
+
+    if (!options.baseline_path.empty()) {
+        // Compared as both JSON files say them: this run's read back from its own.
+        result.baseline = CompareWithBaseline(
+            earlier, ReadJson(JsonReport(result, SEARCHLIB_VERSION)), options.baseline_path);
     }
 
     const bool inputs_written =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -22,10 +23,13 @@
 
 namespace {
 
-enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3, kSlow = 4 };
+enum ReportCode : uint32_t { kResult = 1, kCycles = 2, kCrash = 3, kSlow = 4, kSpread = 5 };
+
+// A RelativeSpread's ratios travel to the checker as their natural logs in this fixed point.
+constexpr double kLogScale = 1e9;
 
 // A real text longer than this is timed on its first this many bytes.
-constexpr std::size_t kLongestRealText = 4u << 20;
+constexpr std::size_t kLongestRealText = kRealTextTimed;
 // The pattern searched in a real text: this many bytes from three quarters into it.
 constexpr std::size_t kRealPatternLength = 12;
 // Calls per measurement: enough for about this many cycles (about 1.5 ms here: long beside the
@@ -33,6 +37,11 @@ constexpr std::size_t kRealPatternLength = 12;
 // for many rounds in a few seconds), within the limits below. A call longer than a measurement
 // is measured alone.
 constexpr uint64_t kCyclesPerMeasurement = 4'000'000;
+// In quick mode the real texts are timed on windows (kQuickWindow), whose calls are short: a
+// measurement of a quarter as many cycles still holds many calls, and the rounds of a real text
+// take a quarter of the time (timed whole in measurements of 4 million cycles, each real text
+// added some 3 seconds to a quick run here).
+constexpr uint64_t kQuickWindowCyclesPerMeasurement = kCyclesPerMeasurement / 4;
 constexpr int32_t kFewestCalls = 1;
 constexpr int32_t kMostCalls = 1'000'000;
 // Timings of the batch that the calls per measurement are counted from (CallsPerMeasurement).
@@ -41,7 +50,7 @@ constexpr int kCountingBatches = 5;
 // back to back, a round of all contenders on a text takes about ten milliseconds here (a few
 // tens with a slow routine); rounds stop early (after kFewestRounds) once half the text's
 // time-out is used, which a routine near the slow budget, or a machine far busier than this one,
-// reaches. The halves of all texts add up to under 50 seconds (real texts are cut to 4 MiB).
+// reaches. The halves of all texts add up to under 80 seconds (real texts are cut to 4 MiB).
 // The machine's slow spells last many rounds, so its rounds are worth far fewer independent
 // measurements than their count: of 30 full runs cut to their first 201 rounds, two copies of one
 // routine differed by up to 4.4 % on a text, cut to 301 by up to 3.5 %, whole by 3.0 %.
@@ -59,6 +68,7 @@ struct Contender {
 struct TimedText {
     std::string name;
     TextCase input;
+    uint64_t cycles_per_measurement = kCyclesPerMeasurement;
 };
 
 const routines::Routine *RowNamed(std::string_view name) {
@@ -79,7 +89,11 @@ const void *StringViewFind(const void *hay, std::size_t n, const void *needle, s
 std::vector<Contender> Contenders(const Subject &subject) {
     std::vector<Contender> list{{subject.symbol + " (yours)", subject.row.convention,
                                  subject.row.function, subject.row.result}};
-    for (std::string_view name : {"InstrQV", "strstr", "memmem"}) {
+    // The library's fastest search, MemRarePair (its dispatcher, which picks the kernel this
+    // processor runs), beside InstrQV and the C and C++ libraries' searches: "x best" is then
+    // against the best search the project knows. Each is timed through the adapter of its own
+    // form, whatever the form of the routine under test.
+    for (std::string_view name : {"InstrQV", "MemRarePair", "strstr", "memmem"}) {
         if (const routines::Routine *row = RowNamed(name)) {
             list.push_back({std::string(name), row->convention, row->function, row->result});
         }
@@ -89,7 +103,9 @@ std::vector<Contender> Contenders(const Subject &subject) {
     return list;
 }
 
-std::vector<TimedText> TimedTexts(std::vector<std::string> *missing) {
+// The texts timed: searchbed's on Mainstr, then each real text that is installed: its first
+// kLongestRealText bytes, or with quick its window of kQuickWindow bytes from the middle of those.
+std::vector<TimedText> TimedTexts(bool quick, std::vector<std::string> *missing) {
     std::vector<TimedText> texts;
     for (const MainstrCase &c : kMainstrCases) {
         const std::string_view pattern_name =
@@ -118,9 +134,18 @@ std::vector<TimedText> TimedTexts(std::vector<std::string> *missing) {
         // NUL-ended routines would stop at the first NUL of a binary: every search sees the
         // whole text with NUL read as 0x01.
         std::replace(text.begin(), text.end(), '\0', '\x01');
+        std::string name = std::string(real.name) + " (" + std::to_string(text.size()) + " bytes";
+        uint64_t cycles = kCyclesPerMeasurement;
+        if (quick && text.size() > kQuickWindow) {
+            const std::size_t from = text.size() / 2;
+            const std::size_t length = std::min(kQuickWindow, text.size() - from);
+            name = std::string(real.name) + " (" + std::to_string(length) + " bytes from byte " +
+                   std::to_string(from);
+            text = text.substr(from, length);
+            cycles = kQuickWindowCyclesPerMeasurement;
+        }
         const std::string pattern = text.substr(text.size() / 4 * 3, kRealPatternLength);
-        texts.push_back({std::string(real.name) + " (" + std::to_string(text.size()) + " bytes)",
-                         {std::move(text), pattern, 0, 0}});
+        texts.push_back({name + ")", {std::move(text), pattern, 0, 0}, cycles});
     }
     return texts;
 }
@@ -169,7 +194,7 @@ TimedCall CallOf(const Contender &c, const routines::Search &s) {
 // does not take off; the same with LFENCE as with CPUID around the loops), which fewer calls share
 // less, so the twin given fewer calls came out slower, by up to 6 %. From the least time, two
 // copies of one routine get the same calls, within a call or two.
-int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
+int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s, uint64_t cycles) {
     routines::InvokeAs(c.convention, c.function, s);
     const auto time_batch = [&](uint64_t calls) {
         SerialiseExecution();
@@ -182,12 +207,12 @@ int32_t CallsPerMeasurement(const Contender &c, const routines::Search &s) {
     };
     for (uint64_t calls = 1;; calls *= 2) {
         uint64_t took = time_batch(calls);
-        if (took >= kCyclesPerMeasurement / 16 || calls >= kMostCalls) {
+        if (took >= cycles / 16 || calls >= kMostCalls) {
             for (int batch = 1; batch < kCountingBatches; ++batch) {
                 took = std::min(took, time_batch(calls));
             }
-            return static_cast<int32_t>(std::clamp<uint64_t>(kCyclesPerMeasurement * calls / took,
-                                                             kFewestCalls, kMostCalls));
+            return static_cast<int32_t>(
+                std::clamp<uint64_t>(cycles * calls / took, kFewestCalls, kMostCalls));
         }
     }
 }
@@ -217,13 +242,13 @@ Sample Measure(const Contender &c, const routines::Search &s, int32_t calls) {
 // measured, as a kCycles report of step first_step + c.
 template <typename Timable>
 void TimeInRounds(const std::vector<Contender> &contenders, const routines::Search &laid,
-                  std::size_t rounds, double budget_seconds, Timable timable,
-                  std::size_t first_step) {
+                  std::size_t rounds, uint64_t cycles_per_measurement, double budget_seconds,
+                  Timable timable, std::size_t first_step) {
     const std::size_t n = contenders.size();
     std::vector<int32_t> calls(n, 0);
     for (std::size_t c = 0; c < n; ++c) {
         if (timable(c)) {
-            calls[c] = CallsPerMeasurement(contenders[c], laid);
+            calls[c] = CallsPerMeasurement(contenders[c], laid, cycles_per_measurement);
         }
     }
     const auto deadline =
@@ -254,6 +279,18 @@ void TimeInRounds(const std::vector<Contender> &contenders, const routines::Sear
         }
     }
     const std::vector<std::optional<SpeedFigures>> figures = FiguresOfRounds(measured_rounds);
+    // The routine under test's figure against the others', for a comparison with another run.
+    if (const std::optional<RelativeSpread> spread =
+            SpreadAgainstOthers(SetAgainstStates(measured_rounds), 0)) {
+        StepReport report;
+        report.step = first_step;
+        report.code = kSpread;
+        report.values[0] = std::llround(std::log(spread->median) * kLogScale);
+        report.values[1] = std::llround(std::log(spread->lower) * kLogScale);
+        report.values[2] = std::llround(std::log(spread->upper) * kLogScale);
+        report.values[3] = static_cast<int64_t>(spread->rounds);
+        SendStepReport(report);
+    }
     for (std::size_t c = 0; c < n; ++c) {
         if (!figures[c]) {
             continue;
@@ -270,9 +307,12 @@ void TimeInRounds(const std::vector<Contender> &contenders, const routines::Sear
 }
 
 // The time-out of one contender's step on a text of that many bytes looked at: room for its
-// checking call at well over the slow budget, and then for its measurements at the budget.
+// checking call at well over the slow budget, and then for its measurements at the budget. Half
+// of it bounds the rounds of a text (TimeInRounds): 4 seconds on a short text hold the 401 rounds
+// of six contenders at about 1.5 ms a measurement (5 seconds, before MemRarePair joined them, cut
+// a quick run's 301 rounds on Mainstr to some 270).
 double TextTimeout(std::size_t bytes) {
-    return 5.0 + static_cast<double>(bytes) * 2e-6;
+    return 8.0 + static_cast<double>(bytes) * 2e-6;
 }
 
 std::size_t BytesLookedAt(const TextCase &input, int64_t model) {
@@ -370,6 +410,12 @@ class SpeedRun {
             row.median[c] = static_cast<uint32_t>(report.values[1]);
             row.middle[c] = static_cast<uint32_t>(report.values[3]);
             row.rounds = static_cast<std::size_t>(report.values[2]);
+        } else if (report.code == kSpread) {
+            const auto ratio = [&](int i) {
+                return std::exp(static_cast<double>(report.values[i]) / kLogScale);
+            };
+            row.yours_relative = RelativeSpread{ratio(0), ratio(1), ratio(2),
+                                                static_cast<std::size_t>(report.values[3])};
         } else if (report.code == kSlow) {
             row.slow[c] = true;
         } else if (report.code == kBrokenCallReport) {
@@ -402,7 +448,8 @@ class SpeedRun {
     // found so by earlier children (the checker's rows).
     void TimeAll(std::size_t t) {
         TimeInRounds(
-            contenders_, laid_, outcome_->repeats, TextTimeout(outcome_->rows[t].bytes) / 2,
+            contenders_, laid_, outcome_->repeats, texts_[t].cycles_per_measurement,
+            TextTimeout(outcome_->rows[t].bytes) / 2,
             [&](std::size_t c) {
                 const SpeedRow &row = outcome_->rows[t];
                 const bool timable = timable_here_[c] || (row.right[c] && !row.slow[c]);
@@ -521,8 +568,9 @@ class SpeedRun {
 SpeedOutcome RunSpeed(const Subject &subject, const Options &options, Progress *progress) {
     SpeedOutcome outcome;
     const std::vector<Contender> contenders = Contenders(subject);
-    const std::vector<TimedText> texts = TimedTexts(&outcome.missing_texts);
+    const std::vector<TimedText> texts = TimedTexts(options.quick, &outcome.missing_texts);
     outcome.repeats = options.quick ? kQuickRounds : kRounds;
+    outcome.real_text_window = options.quick ? kQuickWindow : 0;
     for (const Contender &c : contenders) {
         outcome.contenders.push_back(c.name);
     }

@@ -198,7 +198,8 @@ class StateFit {
 
 }  // namespace
 
-std::vector<std::optional<SpeedFigures>> FiguresOfRounds(const std::vector<RoutineRounds> &all) {
+std::vector<std::vector<std::optional<double>>> SetAgainstStates(
+    const std::vector<RoutineRounds> &all) {
     const std::size_t routines = all.size();
     const std::size_t rounds = routines == 0 ? 0 : all.front().rounds.size();
     // Per routine and round: its undisturbed measurement, and its natural log; none where it was
@@ -224,17 +225,31 @@ std::vector<std::optional<SpeedFigures>> FiguresOfRounds(const std::vector<Routi
         }
     }
     const StateFit fit(std::move(logs));
-    std::vector<std::optional<SpeedFigures>> out(routines);
+    std::vector<std::vector<std::optional<double>>> out(routines);
     for (std::size_t r = 0; r < routines; ++r) {
+        out[r].assign(rounds, std::nullopt);
+        for (std::size_t round = 0; round < rounds; ++round) {
+            if (kept[r][round]) {
+                const double state = std::exp(fit.Share(r) * fit.State(round, r));
+                out[r][round] = static_cast<double>(*kept[r][round]) / state;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::optional<SpeedFigures>> FiguresOfRounds(const std::vector<RoutineRounds> &all) {
+    const std::vector<std::vector<std::optional<double>>> set = SetAgainstStates(all);
+    std::vector<std::optional<SpeedFigures>> out(all.size());
+    for (std::size_t r = 0; r < all.size(); ++r) {
         std::vector<uint32_t> adjusted;
         uint32_t least = UINT32_MAX;
-        for (std::size_t round = 0; round < rounds; ++round) {
-            if (!kept[r][round]) {
+        for (std::size_t round = 0; round < set[r].size(); ++round) {
+            if (!set[r][round]) {
                 continue;
             }
-            least = std::min(least, *kept[r][round]);
-            const double state = std::exp(fit.Share(r) * fit.State(round, r));
-            const double figure = std::round(static_cast<double>(*kept[r][round]) / state);
+            least = std::min(least, all[r].rounds[round]->per_call);
+            const double figure = std::round(*set[r][round]);
             adjusted.push_back(static_cast<uint32_t>(std::min<double>(figure, UINT32_MAX)));
         }
         if (adjusted.empty()) {
@@ -244,4 +259,47 @@ std::vector<std::optional<SpeedFigures>> FiguresOfRounds(const std::vector<Routi
         out[r] = SpeedFigures{least, adjusted[adjusted.size() / 2], MiddleMean(adjusted)};
     }
     return out;
+}
+
+std::optional<RelativeSpread> SpreadAgainstOthers(
+    const std::vector<std::vector<std::optional<double>>> &set_against_states, std::size_t r) {
+    const auto &all = set_against_states;
+    // Each other routine's median log, where it has any figure: its stand-in in a round where it
+    // has none.
+    std::vector<std::optional<double>> median_log(all.size());
+    for (std::size_t o = 0; o < all.size(); ++o) {
+        std::vector<double> own;
+        for (const std::optional<double> &f : all[o]) {
+            if (f) {
+                own.push_back(std::log(std::max(*f, 1e-9)));
+            }
+        }
+        if (o != r && !own.empty()) {
+            median_log[o] = MiddleOf(own);
+        }
+    }
+    std::vector<double> ratios;
+    for (std::size_t round = 0; r < all.size() && round < all[r].size(); ++round) {
+        if (!all[r][round]) {
+            continue;
+        }
+        double sum = 0;
+        std::size_t others = 0;
+        for (std::size_t o = 0; o < all.size(); ++o) {
+            if (median_log[o]) {
+                sum += all[o][round] ? std::log(std::max(*all[o][round], 1e-9)) : *median_log[o];
+                ++others;
+            }
+        }
+        if (others == 0) {
+            return std::nullopt;
+        }
+        ratios.push_back(*all[r][round] / std::exp(sum / static_cast<double>(others)));
+    }
+    if (ratios.empty()) {
+        return std::nullopt;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
+    return RelativeSpread{MiddleOf(ratios), ratios[n / 4], ratios[n - 1 - n / 4], n};
 }

@@ -72,4 +72,25 @@ struct SpeedFigures {
 // the others. With no other routine measured in a round, its measurement stands as measured.
 std::vector<std::optional<SpeedFigures>> FiguresOfRounds(const std::vector<RoutineRounds> &all);
 
+// Per routine and round: its measurement there set against its round's state, as
+// FiguresOfRounds takes its figures from (none where it was not measured or was disturbed).
+std::vector<std::vector<std::optional<double>>> SetAgainstStates(
+    const std::vector<RoutineRounds> &all);
+
+// How one routine's figure stands to the other routines' within one run: in each round where it
+// was measured, its figure set against the state divided by the geometric mean of the others'
+// (one not measured in that round counted at its median), and of those ratios the median and the
+// middle half (the lower and the upper quartile). The others are the same code in every run, so
+// the ratio takes off what moves all of them alike from one run to the next (the machine's state,
+// its clock), and the middle half is the spread of the routine's figure that the run itself
+// measured.
+struct RelativeSpread {
+    double median;
+    double lower;  // lower quartile
+    double upper;  // upper quartile
+    std::size_t rounds;
+};
+std::optional<RelativeSpread> SpreadAgainstOthers(
+    const std::vector<std::vector<std::optional<double>>> &set_against_states, std::size_t r);
+
 #endif

@@ -100,7 +100,7 @@ searchcheck_test(rejects_offset_wrapped_past_64k EXIT 1 JSON
 searchcheck_faulty_library(slow_midsize faulty/slow_midsize.c)
 searchcheck_test(passes_slow_but_right EXIT 0 MAX_OUTPUT 20000
     ARGS ${R}/libslow_midsize.so slow_midsize --like strstr --quick
-    MATCHES "Mainstr, TestSubE[^\n]*\n    slow_midsize \\(yours\\) +slower than 64 cycles per byte: not timed further\n    InstrQV +[0-9]+ cycles [^\n]*\n    strstr +[0-9]+ cycles [^\n]*\n    memmem +[0-9]+ cycles [^\n]*\n    string_view::find +[0-9]+ cycles "
+    MATCHES "Mainstr, TestSubE[^\n]*\n    slow_midsize \\(yours\\) +slower than 64 cycles per byte: not timed further\n    InstrQV +[0-9]+ cycles [^\n]*\n    MemRarePair +[0-9]+ cycles [^\n]*\n    strstr +[0-9]+ cycles [^\n]*\n    memmem +[0-9]+ cycles [^\n]*\n    string_view::find +[0-9]+ cycles "
             "Result: passed")
 
 # Where reads come from, and the block contract of vector string code. A plain C search that GCC
@@ -145,3 +145,22 @@ searchcheck_test(passes_libc_strstr_within_its_page EXIT 0 NEEDS_WATCHPOINTS
 searchcheck_test(usage_block_not_a_power_of_two EXIT 2 JSON
     ARGS libc.so.6 strstr --like strstr --may-read-within-block 48
     STDERR "^searchcheck: bad block size for --may-read-within-block: 48 \\(a power of two from 16 to 4096\\)")
+
+# --baseline: the same routine twice is within the spread on every text; the same routine made
+# slower on one text is named there alone (baseline_case.cmake). Built twice from one source.
+searchcheck_faulty_library(slower_on_wings faulty/slower_on_wings.c)
+searchcheck_faulty_library(same_on_every_text faulty/slower_on_wings.c)
+target_compile_definitions(searchcheck_same_on_every_text PRIVATE SAME_ON_EVERY_TEXT)
+add_test(NAME searchcheck_baseline_names_the_slower_text
+         COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:searchcheck>"
+                 "-DSAME=${R}/libsame_on_every_text.so" "-DSLOWER=${R}/libslower_on_wings.so"
+                 "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/baseline_runs"
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/baseline_case.cmake)
+set_tests_properties(searchcheck_baseline_names_the_slower_text PROPERTIES TIMEOUT 600)
+# An earlier run's file that will not do: refused before any work, said in one line.
+searchcheck_test(usage_baseline_not_json EXIT 2 JSON
+    ARGS libc.so.6 strstr --like strstr --baseline ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt
+    STDERR "^searchcheck: --baseline [^\n]*CMakeLists.txt: not a JSON value at byte 0\n$")
+searchcheck_test(usage_baseline_missing EXIT 2 JSON
+    ARGS libc.so.6 strstr --like strstr --baseline ${CMAKE_CURRENT_BINARY_DIR}/no-such-run.json
+    STDERR "^searchcheck: --baseline [^\n]*no-such-run.json: cannot read it\n$")

@@ -14,14 +14,25 @@
 
 namespace {
 
-// The system's message for an error code, on one line, with the code.
-std::string SystemMessage(DWORD code) {
+// The system's message for an error code, on one line, with the code. A loader's message names
+// the file by the insert %1 ("Bad EXE format for %1."): read with its inserts ignored (their
+// values are not passed, so a message with more of them cannot read past the arguments), each %1
+// is then replaced by the file's name.
+std::string SystemMessage(DWORD code, const std::string &file) {
     wchar_t *message = nullptr;
     FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, 0, reinterpret_cast<wchar_t *>(&message), 0, nullptr);
     std::string text = message != nullptr ? Narrow(message) : "";
     LocalFree(message);
+    for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at)) {
+        if (at + 2 < text.size() && text[at + 2] >= '0' && text[at + 2] <= '9') {
+            at += 2;  // %10 and on: another insert
+            continue;
+        }
+        text.replace(at, 2, file);
+        at += file.size();
+    }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.' ||
                              text.back() == ' ')) {
         text.pop_back();
@@ -52,18 +63,20 @@ LoadedSymbol LoadSymbol(const std::string &library, const std::string &symbol) {
         if (code == ERROR_MOD_NOT_FOUND && !is_path) {
             loaded.error = "no such library: " + library + " (the loader finds none)";
         } else if (code == ERROR_BAD_EXE_FORMAT || code == ERROR_INVALID_ACCESS) {
-            loaded.error = "not a shared library: " + library + " (" + SystemMessage(code) + ")";
+            loaded.error =
+                "not a shared library: " + library + " (" + SystemMessage(code, library) + ")";
         } else if (code == ERROR_MOD_NOT_FOUND) {
             // The file is there: a DLL it depends on is not, by its name where the import table
             // shows which.
             const std::string missing = MissingImport(path);
             loaded.error =
-                "cannot load library " + library + " (" + SystemMessage(code) + "; " +
+                "cannot load library " + library + " (" + SystemMessage(code, library) + "; " +
                 (missing.empty() ? std::string("a DLL it depends on is missing")
                                  : "it needs " + missing + ", which the loader cannot find") +
                 ")";
         } else {
-            loaded.error = "cannot load library " + library + " (" + SystemMessage(code) + ")";
+            loaded.error =
+                "cannot load library " + library + " (" + SystemMessage(code, library) + ")";
         }
         return loaded;
     }

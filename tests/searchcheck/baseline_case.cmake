@@ -1,0 +1,44 @@
+# searchcheck --baseline on real runs: a routine run once with --json, then again set beside that
+# run, must be within the spread on every text; the same routine made some 20 % slower on
+# searchbed's TestSubD (faulty/slower_on_wings.c) must be named slower there, and on no other
+# text either way. The JSON file says the same verdict.
+#
+#   cmake -DPROGRAM=path -DSAME=lib -DSLOWER=lib -DWORK=dir -P baseline_case.cmake
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+function(check name library)
+    execute_process(COMMAND "${PROGRAM}" "${library}" slower_on_wings --like memmem --quick
+                            ${ARGN}
+                    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 200)
+    if(NOT code EQUAL 0 OR NOT err STREQUAL "")
+        message(FATAL_ERROR "${name}: exit ${code}\n--- stdout:\n${out}\n--- stderr:\n${err}")
+    endif()
+    set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+function(verdict_of name expected)
+    if(NOT out MATCHES "\n  Against the earlier run: ([^\n]*)\n")
+        message(FATAL_ERROR "${name}: no verdict line\n${out}")
+    endif()
+    set(said "${CMAKE_MATCH_1}")
+    if(NOT said MATCHES "${expected}")
+        message(FATAL_ERROR "${name}: the verdict is '${said}', expected ${expected}\n${out}")
+    endif()
+    file(READ "${WORK}/${name}.json" json)
+    string(JSON in_json GET "${json}" baseline verdict)
+    if(NOT in_json STREQUAL said)
+        message(FATAL_ERROR "${name}: the JSON file's verdict is '${in_json}', the report's '${said}'")
+    endif()
+    message(STATUS "${name}: ${said}")
+endfunction()
+
+check(before "${SAME}" --json "${WORK}/before.json")
+check(same "${SAME}" --baseline "${WORK}/before.json" --json "${WORK}/same.json")
+verdict_of(same "^within the spread on all [0-9]+ texts$")
+check(slower "${SLOWER}" --baseline "${WORK}/before.json" --json "${WORK}/slower.json")
+verdict_of(slower "^slower on 1: Mainstr, TestSubD \\+(1[0-9]|2[0-9])\\.[0-9] %, beyond the spread; [0-9]+ within the spread$")
+if(NOT out MATCHES "\n    Mainstr, TestSubD +1\\.[12][0-9]* +\\+[0-9.]+ % +beyond the spread ")
+    message(FATAL_ERROR "slower: TestSubD's line does not say beyond the spread\n${out}")
+endif()
