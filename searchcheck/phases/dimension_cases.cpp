@@ -1,6 +1,5 @@
 #include "phases/dimension_cases.h"
 
-#include <cmath>
 #include <memory>
 #include <set>
 #include <string_view>
@@ -101,26 +100,34 @@ std::string SourceText(std::size_t n) {
     return text;
 }
 
+// A length from 0 to most, spread log-uniformly: its number of bits (0 to that of most) uniform,
+// then its value uniform among the lengths of that many bits. Integers only: a floating-point
+// operation would leave its exception flags in MXCSR, which the checked call compares.
+std::size_t LogUniform(uint64_t &state, std::size_t most) {
+    std::size_t bits = 0;
+    while ((most >> bits) != 0) {
+        ++bits;
+    }
+    const std::size_t chosen = SplitMix(state) % (bits + 1);
+    if (chosen == 0) {
+        return 0;
+    }
+    const std::size_t low = std::size_t{1} << (chosen - 1);
+    const std::size_t length = low + SplitMix(state) % low;
+    return length > most ? most : length;
+}
+
 std::vector<std::size_t> SourceLengths() {
     std::set<std::size_t> lengths{0, 1, 2, 3};
     for (std::size_t power = 4; power <= kLongestSource; power *= 2) {
         lengths.insert({power - 1, power, power + 1});
     }
-    // Lengths spread between, log-uniformly, from a fixed sequence.
+    // Lengths spread between, from a fixed sequence.
     uint64_t state = 0x1E4674ull;
     for (int i = 0; i < 16; ++i) {
-        const double fraction = static_cast<double>(SplitMix(state) >> 11) / 9007199254740992.0;
-        lengths.insert(static_cast<std::size_t>(std::pow(double(kLongestSource), fraction)));
+        lengths.insert(LogUniform(state, kLongestSource));
     }
     return {lengths.begin(), lengths.end()};
-}
-
-// A length from 0 to most, log-uniform (0 as likely as each doubling).
-std::size_t LogUniform(uint64_t &state, std::size_t most) {
-    const double fraction = static_cast<double>(SplitMix(state) >> 11) / 9007199254740992.0;
-    const auto length =
-        static_cast<std::size_t>(std::pow(static_cast<double>(most) + 2.0, fraction)) - 1;
-    return length > most ? most : length;
 }
 
 TextCase CutPatternCase(uint64_t seed, std::size_t index, bool with_nul) {
