@@ -223,6 +223,20 @@ uint64_t SplitMix(uint64_t &state) {
     return z ^ (z >> 31);
 }
 
+std::size_t LogUniform(uint64_t &state, std::size_t most) {
+    std::size_t bits = 0;
+    while ((most >> bits) != 0) {
+        ++bits;
+    }
+    const std::size_t chosen = SplitMix(state) % (bits + 1);
+    if (chosen == 0) {
+        return 0;
+    }
+    const std::size_t low = std::size_t{1} << (chosen - 1);
+    const std::size_t length = low + SplitMix(state) % low;
+    return length > most ? most : length;
+}
+
 CaseSet SearchbedCases() {
     std::vector<TextCase> rows;
     for (const CaseEntry &entry : kCorrectnessCases) {

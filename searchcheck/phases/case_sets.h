@@ -38,6 +38,11 @@ inline routines::Search SearchOf(const TextCase &c) {
 // The next number of the sets' random sequences (SplitMix64): state advances by one step.
 uint64_t SplitMix(uint64_t &state);
 
+// A length from 0 to most, spread log-uniformly: its number of bits (0 to that of most) uniform,
+// then its value uniform among the lengths of that many bits. Integers only: a floating-point
+// operation would leave its exception flags in MXCSR, which the checked call compares.
+std::size_t LogUniform(uint64_t &state, std::size_t most);
+
 // searchbed's 43 correctness cases, on its corpus.
 CaseSet SearchbedCases();
 

@@ -100,23 +100,6 @@ std::string SourceText(std::size_t n) {
     return text;
 }
 
-// A length from 0 to most, spread log-uniformly: its number of bits (0 to that of most) uniform,
-// then its value uniform among the lengths of that many bits. Integers only: a floating-point
-// operation would leave its exception flags in MXCSR, which the checked call compares.
-std::size_t LogUniform(uint64_t &state, std::size_t most) {
-    std::size_t bits = 0;
-    while ((most >> bits) != 0) {
-        ++bits;
-    }
-    const std::size_t chosen = SplitMix(state) % (bits + 1);
-    if (chosen == 0) {
-        return 0;
-    }
-    const std::size_t low = std::size_t{1} << (chosen - 1);
-    const std::size_t length = low + SplitMix(state) % low;
-    return length > most ? most : length;
-}
-
 std::vector<std::size_t> SourceLengths() {
     std::set<std::size_t> lengths{0, 1, 2, 3};
     for (std::size_t power = 4; power <= kLongestSource; power *= 2) {

@@ -29,18 +29,26 @@ std::string Filler(std::size_t n) {
     return text;
 }
 
+// The filler of the longest source, made once per process and cut for each case (a prefix of a
+// longer filler is the shorter one).
+constexpr std::size_t kLongest = kPowerOf24 + 1;
+const std::string &SharedFiller() {
+    static const std::string filler = Filler(kLongest + 64);
+    return filler;
+}
+
 TextCase LongCase(std::size_t index) {
     const std::size_t m = kPattern.size();
     if (index < 2 * kSizes.size()) {
         const std::size_t n = kSizes[index / 2];
-        std::string source = Filler(n - m) + kPattern;
+        std::string source = SharedFiller().substr(0, n - m) + kPattern;
         if (index % 2 == 1) {
             source.back() = 'a';  // a miss on the last byte: "abcaa"
         }
         return {std::move(source), kPattern};
     }
     const std::size_t at = kJustPast[index - 2 * kSizes.size()];
-    return {Filler(at) + kPattern + Filler(64), kPattern};
+    return {SharedFiller().substr(0, at) + kPattern + Filler(64), kPattern};
 }
 
 }  // namespace
@@ -56,17 +64,9 @@ CaseSet LongSourceCases() {
 
 namespace {
 
-constexpr std::size_t kLongest = kPowerOf24 + 1;
-
 // The long offset cases' pattern: none of its bytes is 'a' or 'b', so it cannot match in the
 // filler, and a near miss of it differs in one byte only.
 const std::string kOffsetPattern = "QUIXOTIC";
-
-// The filler of the longest source, made once per process and cut for each case.
-const std::string &SharedFiller() {
-    static const std::string filler = Filler(kLongest + 64);
-    return filler;
-}
 
 struct Planted {
     std::size_t length;  // the source's
@@ -86,7 +86,7 @@ std::vector<Planted> OffsetRows(bool quick) {
     }
     uint64_t state = 0x0FF5E75ull;
     for (int i = 0; i < 8; ++i) {
-        offsets.push_back(SplitMix(state) % (kPowerOf24 - 64));
+        offsets.push_back(LogUniform(state, kPowerOf24 - 64));
     }
     std::vector<Planted> rows;
     for (std::size_t at : offsets) {
