@@ -195,9 +195,14 @@ DESCRIPTION
         "ab" and "abc"; a table of the inputs where fast searches go wrong (a match at the last
         place, a pattern as long as the source or one byte longer, bytes 0x80 to 0xFF, a first
         pair split across a 16-byte boundary, misses on the last byte, periodic texts, patterns
-        of 1 to 500 bytes, empty texts); random cases against a plain search. The first failure
-        of each kind is shown as the smallest input found, in hex and as escaped text, with the
-        expected and the actual result and a line of C that repeats it.
+        of 1 to 500 bytes, empty texts); random cases against a plain search; every pattern
+        length to 300 (sampled to 4096) with a near miss at each byte; the empty pattern and
+        longer patterns at sources to 1 MiB; random patterns cut from random sources; matches
+        and near misses at offsets to 16 MiB. Each case is laid in pages of searchcheck's own,
+        at another start alignment and at another place in a page (its start, its last 64
+        bytes, ending at its end, across its end). The first failure of each kind is shown as
+        the smallest input found, in hex and as escaped text, with the expected and the actual
+        result and a line of C that repeats it.
 
     Read reach
         Each text is placed with an unreadable page at every distance 0 to 64 past its end (its

@@ -5,6 +5,7 @@
 
 #include "check_result.h"
 #include "failure_input.h"
+#include "phases/placement.h"
 #include "platform/isolation.h"
 #include "report_words.h"
 #include "show_input.h"
@@ -17,6 +18,29 @@ constexpr const char *kStopped = "stopped after repeated time-outs or ended proc
 std::string ShowText(const char *label, const std::string &text) {
     return Format("    %-8s(%s): %s\n", label, Bytes(text.size()).c_str(), HexBytes(text).c_str()) +
            "              \"" + EscapedText(text) + "\"\n";
+}
+
+// Where a text of length bytes laid at offset into a page lies against the page's ends, when it
+// is near one or crosses one (empty otherwise, and when no offset was recorded).
+std::string PagePlaceWords(int offset, std::size_t length) {
+    if (offset < 0) {
+        return "";
+    }
+    const auto at = static_cast<std::size_t>(offset);
+    const std::size_t to_end = kPlacementPage - at;
+    if (at == 0) {
+        return "starts a page";
+    }
+    if (length > to_end) {
+        return "crosses a page's end " + Bytes(to_end) + " in";
+    }
+    if (length == to_end) {
+        return "ends at a page's end";
+    }
+    if (to_end <= 64) {
+        return "starts " + Bytes(to_end) + " before a page's end";
+    }
+    return "";
 }
 
 // What a broken call answered (unless a fault stopped it first) and what it broke.
@@ -64,6 +88,14 @@ std::string ShowFailure(const Subject &subject, const Failure &f, const std::str
             "    (the source laid %d bytes past a 64-byte boundary, the pattern %d bytes past "
             "one)\n",
             f.input.alignment, std::max(f.input.pattern_alignment, 0));
+    }
+    const std::string source_page = PagePlaceWords(f.input.page_offset, f.input.source.size());
+    const std::string pattern_page =
+        PagePlaceWords(f.input.pattern_page_offset, f.input.pattern.size());
+    if (!source_page.empty() || !pattern_page.empty()) {
+        out += "    (" + (source_page.empty() ? std::string() : "the source " + source_page) +
+               (source_page.empty() || pattern_page.empty() ? "" : "; ") +
+               (pattern_page.empty() ? std::string() : "the pattern " + pattern_page) + ")\n";
     }
     const std::string note =
         f.kind == FailureKind::BrokenCall ? " /* " + CallFaultNote(f.broke) + " */" : "";

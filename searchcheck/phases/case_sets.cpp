@@ -182,13 +182,6 @@ void AddNulBytes(std::vector<TextCase> &rows) {
     rows.push_back({"x"s + std::string(40, '\0'), std::string(17, '\0')});
 }
 
-uint64_t SplitMix(uint64_t &state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 TextCase RandomCase(uint64_t seed, std::size_t index, bool with_nul) {
     uint64_t state = seed ^ (0xD1B54A32D192ED03ull * (index + 1));
     const auto below = [&state](uint64_t n) { return n == 0 ? 0 : SplitMix(state) % n; };
@@ -222,6 +215,27 @@ TextCase RandomCase(uint64_t seed, std::size_t index, bool with_nul) {
 }
 
 }  // namespace
+
+uint64_t SplitMix(uint64_t &state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::size_t LogUniform(uint64_t &state, std::size_t most) {
+    std::size_t bits = 0;
+    while ((most >> bits) != 0) {
+        ++bits;
+    }
+    const std::size_t chosen = SplitMix(state) % (bits + 1);
+    if (chosen == 0) {
+        return 0;
+    }
+    const std::size_t low = std::size_t{1} << (chosen - 1);
+    const std::size_t length = low + SplitMix(state) % low;
+    return length > most ? most : length;
+}
 
 CaseSet SearchbedCases() {
     std::vector<TextCase> rows;

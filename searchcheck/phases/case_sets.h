@@ -18,6 +18,9 @@ struct TextCase {
     // Where the source starts modulo 64; -1 lets the placement choose (it varies it by case).
     int alignment = -1;
     int pattern_alignment = -1;
+    // Where each text starts in a page (0 to 4095); -1 lets the placement choose (placement.h).
+    int page_offset = -1;
+    int pattern_page_offset = -1;
 };
 
 struct CaseSet {
@@ -31,6 +34,14 @@ struct CaseSet {
 inline routines::Search SearchOf(const TextCase &c) {
     return {c.source.data(), c.source.size(), c.pattern.data(), c.pattern.size()};
 }
+
+// The next number of the sets' random sequences (SplitMix64): state advances by one step.
+uint64_t SplitMix(uint64_t &state);
+
+// A length from 0 to most, spread log-uniformly: its number of bits (0 to that of most) uniform,
+// then its value uniform among the lengths of that many bits. Integers only: a floating-point
+// operation would leave its exception flags in MXCSR, which the checked call compares.
+std::size_t LogUniform(uint64_t &state, std::size_t most);
 
 // searchbed's 43 correctness cases, on its corpus.
 CaseSet SearchbedCases();

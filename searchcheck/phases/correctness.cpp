@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "call/fault_instruction.h"
+#include "phases/dimension_cases.h"
 #include "phases/long_cases.h"
 #include "phases/placement.h"
 #include "platform/isolation.h"
@@ -15,16 +16,6 @@ enum Region : int64_t { kElsewhere = 0, kSource = 1, kPattern = 2 };
 
 // Inputs longer than this are not cut down (a long source's fault is shown as a window instead).
 constexpr std::size_t kLongestShrunk = 4096;
-
-// The source's start alignment when the case leaves it free: the cases of a set go through all
-// 64 in turn, the pattern's alignments in another order.
-std::size_t SourceAlignment(const TextCase &c, std::size_t index) {
-    return c.alignment >= 0 ? static_cast<std::size_t>(c.alignment) : index % 64;
-}
-std::size_t PatternAlignment(const TextCase &c, std::size_t index) {
-    return c.pattern_alignment >= 0 ? static_cast<std::size_t>(c.pattern_alignment)
-                                    : (index / 64 * 7 + index) % 64;
-}
 
 // Which text a faulting address lies at or near, and its offset from that text's first byte.
 void Locate(const routines::Search &s, std::size_t margin, uintptr_t address, StepReport *r) {
@@ -111,7 +102,7 @@ class CaseSetRun {
 
     void Call(std::size_t i) {
         const TextCase c = set_.at(i);
-        call_.Call(placement_.Place(c, SourceAlignment(c, i), PatternAlignment(c, i)), i,
+        call_.Call(placement_.Place(c, i), i,
                    PlacedRoom(margin_));
     }
 
@@ -246,6 +237,10 @@ CorrectnessOutcome RunCorrectness(const Subject &subject, const Options &options
     sets.push_back(PitfallCases(with_nul));
     sets.push_back(RandomCases(options.seed, quick ? 20000 : 200000, with_nul));
     sets.push_back(LongSourceCases());
+    sets.push_back(PatternLengthCases(quick));
+    sets.push_back(SourceLengthCases());
+    sets.push_back(CutPatternCases(options.seed, quick ? 200 : 2000, with_nul));
+    sets.push_back(LongOffsetCases(quick));
     const double timeout = quick ? 1.0 : 2.0;
 
     CorrectnessOutcome outcome;
@@ -256,9 +251,7 @@ CorrectnessOutcome RunCorrectness(const Subject &subject, const Options &options
                 Failure failure = f.failure;
                 failure.set = set.name;
                 failure.input = set.at(f.index);
-                failure.input.alignment = static_cast<int>(SourceAlignment(failure.input, f.index));
-                failure.input.pattern_alignment =
-                    static_cast<int>(PatternAlignment(failure.input, f.index));
+                FixLayout(&failure.input, f.index);
                 KeepSmallest(&outcome.first_of_kind, failure);
             },
             progress));

@@ -82,18 +82,20 @@ foreach(how IN LISTS lost_hows)
         TIMEOUT 300 SKIP_REGULAR_EXPRESSION "SKIPPED: ")
 endforeach()
 
-# Long sources: a fault that shows only past 65 535 bytes is found, and its input, too long to
-# print, is shown as a window and written whole to a file beside the JSON file.
+# Long sources: a fault that shows only past 65 535 bytes is found (its smallest input a match at
+# 2^16), and its input, too long to print, is shown as a window and written whole to a file beside
+# the JSON file.
 searchcheck_faulty_library(offset16 faulty/offset16.c)
 searchcheck_test(rejects_offset_wrapped_past_64k EXIT 1 JSON
     ARGS ${R}/liboffset16.so offset16 --like memmem ${QUICK}
     MATCHES "long sources \\(65535 to 16 MiB \\+ 1 bytes\\) +12 cases +[0-9]+ FAILED"
-            "First wrong result \\(long sources"
-            "    source: 65606 bytes\n    source, bytes 0 to 31: "
-            "expected match at 65537:\n"
-            "expected s \\+ 65537, got s \\+ 1\n"
-            "The whole input is in [^\n]*/searchcheck-failure-wrong-result.bin: the source's 65606 bytes, then the pattern's 5 bytes"
-            "fread\\(s, 1, 65606, in\\) == 65606 [^\n]*assert\\(offset16\\(s, 65606, p, 5\\) == s \\+ 65537\\);")
+            "matches and near misses at offsets to 16 MiB +[0-9]+ cases +[0-9]+ FAILED"
+            "First wrong result \\(matches and near misses at offsets to 16 MiB\\)"
+            "    source: 65566 bytes\n    source, bytes 0 to 31: "
+            "expected match at 65536:\n"
+            "expected s \\+ 65536, got s \\+ 0\n"
+            "The whole input is in [^\n]*/searchcheck-failure-wrong-result.bin: the source's 65566 bytes, then the pattern's 8 bytes"
+            "fread\\(s, 1, 65566, in\\) == 65566 [^\n]*assert\\(offset16\\(s, 65566, p, 8\\) == s \\+ 65536\\);")
 
 # Slow is not wrong: a right routine far over the speed budget on Mainstr is not timed there, the
 # peers are timed as ever, the verdict stands on its answers, and the report stays small.
