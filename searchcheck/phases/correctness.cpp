@@ -54,7 +54,8 @@ constexpr const char *kAlignedSseNote =
     ": the faulting instruction is a legacy SSE access of 16 bytes that must be aligned "
     "(movdqa, movaps, pcmpeqb with a memory operand ...), given an address that is not";
 
-std::string WhereText(int64_t region, int64_t offset, bool write, bool aligned_sse) {
+// aligned_sse: AlignedSseFault's word (call/fault_instruction.h).
+std::string WhereText(int64_t region, int64_t offset, bool write, int64_t aligned_sse) {
     const auto relative = [offset](const char *text) {
         return std::string(text) + (offset < 0 ? " - " : " + ") +
                std::to_string(offset < 0 ? -offset : offset);
@@ -70,7 +71,8 @@ std::string WhereText(int64_t region, int64_t offset, bool write, bool aligned_s
     if (offset != 0) {
         return text;
     }
-    return std::string(text) + (aligned_sse ? kAlignedSseNote : kAddressZeroNote);
+    return std::string(text) + (aligned_sse != 0 ? kAlignedSseNote : kAddressZeroNote) +
+           AlignedSseStackNote(aligned_sse);
 }
 
 std::size_t InputSize(const TextCase &c) {
@@ -281,9 +283,9 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
         report.values[0] = current_expected;
         Locate(current, margin, address, &report);
         report.values[4] = FaultWasWrite() ? 1 : 0;
-        report.values[5] =
-            address == 0 && signal == SIGSEGV &&
-            IsAlignedSseAccess(reinterpret_cast<const unsigned char *>(FaultInstruction()));
+        report.values[5] = address == 0 && signal == SIGSEGV
+                               ? AlignedSseFault(FaultRegisters(), StepStackTop())
+                               : 0;
         SendStepReport(report);
     };
     run.on_report = [&](const StepReport &report) {
@@ -299,7 +301,7 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
             f.failure.kind = FailureKind::Crash;
             f.failure.signal = report.signal;
             f.failure.where = WhereText(report.values[2], report.values[3], report.values[4] != 0,
-                                        report.values[5] != 0);
+                                        report.values[5]);
         }
         ++outcome.failed;
         on_failure(f);

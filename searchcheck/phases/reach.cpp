@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "call/masked_access.h"
+#include "call/masked_access_check.h"
 #include "guarded_memory.h"
 #include "guarded_pages.h"
 #include "model.h"
@@ -422,17 +424,21 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
     outcome.guard_probes = probes.size();
 
     std::string why_not;
-    outcome.watched = Watchpoints::Open(&why_not) != nullptr;
+    std::string masked_note;
+    if (std::unique_ptr<Watchpoints> trial = Watchpoints::Open(&why_not)) {
+        masked_note = MaskedAccessNote(*trial);
+        outcome.watched = true;
+    }
     if (outcome.watched) {
         std::vector<Probe> watch = WatchProbes(options.quick);
         outcome.watch_probes = watch.size();
         probes.insert(probes.end(), watch.begin(), watch.end());
-        outcome.watch_note = std::string("hardware watchpoints (") + Watchpoints::How() +
-                             ") on each of the " + std::to_string(kFarthestWatched) +
-                             " bytes on both sides of each text, " +
-                             std::to_string(outcome.watch_probes) +
-                             " layouts (the source at start alignments 0 to " +
-                             std::to_string(WatchedAlignments(options.quick) - 1) + ")";
+        outcome.watch_note =
+            std::string("hardware watchpoints (") + Watchpoints::How() + ") on each of the " +
+            std::to_string(kFarthestWatched) + " bytes on both sides of each text, " +
+            std::to_string(outcome.watch_probes) +
+            " layouts (the source at start alignments 0 to " +
+            std::to_string(WatchedAlignments(options.quick) - 1) + ")" + masked_note;
     } else {
         outcome.watch_note = why_not;
     }
@@ -473,6 +479,9 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
             if (!watch) {
                 std::string ignored;
                 watch = Watchpoints::Open(&ignored);
+                if (watch) {
+                    watch->JudgeBy(TouchedByte);
+                }
             }
             std::size_t farthest[kBounds];
             uintptr_t accessor[kBounds];
