@@ -10,13 +10,21 @@
 
 namespace {
 
+// The context's extended state flag, which not every MinGW winnt.h defines: the architecture's
+// context bits and 0x40.
+#if defined(_WIN64)
+constexpr DWORD kContextXstate = 0x00100040;
+#else
+constexpr DWORD kContextXstate = 0x00010040;
+#endif
+
 constexpr DWORD kAvxFeature = 2;     // XSTATE_AVX: the upper halves of YMM0-15
 constexpr DWORD kOpmaskFeature = 5;  // XSTATE_AVX512_KMASK: k0-k7
 
 // The feature's bytes in the context, null when in its initial state; false when the context
 // does not hold it.
 bool Feature(CONTEXT &context, DWORD feature, DWORD bytes, const unsigned char **at) {
-    if ((context.ContextFlags & CONTEXT_XSTATE) != CONTEXT_XSTATE) {
+    if ((context.ContextFlags & kContextXstate) != kContextXstate) {
         return false;
     }
     DWORD64 in_use = 0;
