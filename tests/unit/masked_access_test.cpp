@@ -37,12 +37,20 @@ struct Row {
     bool touched;
 };
 
+// 32 bytes that do not cross a page, where an instruction is laid (the judge decodes no
+// instruction that starts in an earlier page than its end).
+unsigned char *CodeBytes() {
+    static unsigned char area[64 + 32];
+    const auto at = reinterpret_cast<uintptr_t>(area);
+    return area + (64 - at % 64) % 64;
+}
+
 // 512 data bytes the operands point into; the instruction is laid after 15 NOPs, which no
 // decoding counts, and the trap's address is its end.
 bool Judge(const Row &row, bool opmask_known = true) {
     alignas(64) static unsigned char data[512];
-    unsigned char code[32];
-    std::memset(code, 0x90, sizeof code);
+    unsigned char *code = CodeBytes();
+    std::memset(code, 0x90, 32);
     std::memcpy(code + 15, row.code.data(), row.code.size());
     TrapRegisters registers;
     registers.instruction = reinterpret_cast<uintptr_t>(code + 15 + row.code.size());
@@ -114,13 +122,31 @@ TEST(MaskedAccess, AMaskTheRegistersDoNotShowIsARead) {
     EXPECT_TRUE(Judge(row, false));
 }
 
+// The page of the instruction's end is as far back as the judge reads (an earlier one may be
+// unmapped): a prefetch that starts in the page before, here a mapped one, is judged a read.
+TEST(MaskedAccess, AnInstructionFromTheEarlierPageIsARead) {
+    static unsigned char area[3 * 4096];
+    const auto at = reinterpret_cast<uintptr_t>(area);
+    unsigned char *boundary = area + 4096 + (4096 - at % 4096) % 4096;
+    std::memset(boundary - 32, 0x90, 64);
+    std::memcpy(boundary - 2, kPrefetch.data(), kPrefetch.size());
+    alignas(64) static unsigned char data[128];
+    TrapRegisters registers;
+    registers.instruction = reinterpret_cast<uintptr_t>(boundary + 2);
+    registers.general[kSi] = reinterpret_cast<uintptr_t>(data) - 3;
+    EXPECT_TRUE(TouchedByte(registers, reinterpret_cast<uintptr_t>(data) + 1));
+    std::memcpy(boundary + 2, kPrefetch.data(), kPrefetch.size());  // the same, in one page
+    registers.instruction = reinterpret_cast<uintptr_t>(boundary + 6);
+    EXPECT_FALSE(TouchedByte(registers, reinterpret_cast<uintptr_t>(data) + 1));
+}
+
 // vmovdqu8 0x100(%rip),%zmm0{%k1}{z}: x86-64 only, the operand after the instruction's end.
 TEST(MaskedAccess, InstructionRelativeOperand) {
     if (sizeof(void *) != 8) {
         GTEST_SKIP() << "RIP-relative operands are x86-64's";
     }
-    unsigned char code[32];
-    std::memset(code, 0x90, sizeof code);
+    unsigned char *code = CodeBytes();
+    std::memset(code, 0x90, 32);
     const unsigned char load[] = {0x62, 0xf1, 0x7f, 0xc9, 0x6f, 0x05, 0x00, 0x01, 0x00, 0x00};
     std::memcpy(code + 15, load, sizeof load);
     TrapRegisters registers;
