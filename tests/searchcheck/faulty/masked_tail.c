@@ -13,9 +13,15 @@
 #define MASK_EXTRA 0
 #endif
 
+/* The lowest set bit's index, in 32-bit halves: no call of the compiler's library on i386. */
+static size_t LowestBit(uint64_t bits) {
+    const uint32_t low = (uint32_t)bits;
+    return low != 0 ? (size_t)__builtin_ctz(low)
+                    : 32 + (size_t)__builtin_ctz((uint32_t)(bits >> 32));
+}
+
 __attribute__((target("avx512bw,avx512vl"))) const char *masked_tail(const char *hay, size_t n,
-                                                                       const char *needle,
-                                                                       size_t m) {
+                                                                     const char *needle, size_t m) {
     if (m == 0) {
         return hay;
     }
@@ -29,12 +35,15 @@ __attribute__((target("avx512bw,avx512vl"))) const char *masked_tail(const char 
         const __m512i block = _mm512_maskz_loadu_epi8(mask, hay + i);
         uint64_t candidates = _mm512_mask_cmpeq_epi8_mask(mask, block, first);
         while (candidates != 0) {
-            const size_t at = i + (size_t)__builtin_ctzll(candidates);
+            const size_t at = i + LowestBit(candidates);
             candidates &= candidates - 1;
             if (at + m > n) {
                 break;
             }
             if (PlainMemmem(hay + at, m, needle, m) != NULL) {
+                /* The compiler leaves the upper state dirty on a return that follows a call made
+                 * with a vector live (i386): cleared here, as the ABI wants. */
+                _mm256_zeroupper();
                 return hay + at;
             }
         }
