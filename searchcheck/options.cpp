@@ -210,7 +210,11 @@ DESCRIPTION
         reach is the largest distance past a bound at which a read was seen. A guard page sees
         only the reads that cross into it; where the processor's debug registers can be used
         (Linux perf_event_open, hardware watchpoints), every read of the 64 bytes on each side
-        of each text is seen as well, and that exact reach is shown too.
+        of each text is seen as well, and that exact reach is shown too. The debug registers
+        fire also on the bytes a masked load leaves out (AVX-512 with an opmask, vmaskmov),
+        which it does not read: each hit's instruction is decoded, and a byte under a zero mask
+        bit, or under a prefetch, is no read (where the registers at the trap show the mask;
+        the report says where they do not).
 
     Speed
         Cycles per call (serialised time-stamp counter, the empty loop taken off; the mean of

@@ -42,7 +42,8 @@ constexpr const char *kAlignedSseNote =
     ": the faulting instruction is a legacy SSE access of 16 bytes that must be aligned "
     "(movdqa, movaps, pcmpeqb with a memory operand ...), given an address that is not";
 
-std::string WhereText(int64_t region, int64_t offset, bool write, bool aligned_sse) {
+// aligned_sse: AlignedSseFault's word (call/fault_instruction.h).
+std::string WhereText(int64_t region, int64_t offset, bool write, int64_t aligned_sse) {
     const auto relative = [offset](const char *text) {
         return std::string(text) + (offset < 0 ? " - " : " + ") +
                std::to_string(offset < 0 ? -offset : offset);
@@ -58,7 +59,8 @@ std::string WhereText(int64_t region, int64_t offset, bool write, bool aligned_s
     if (offset != 0) {
         return text;
     }
-    return std::string(text) + (aligned_sse ? kAlignedSseNote : kAddressZeroNote);
+    return std::string(text) + (aligned_sse != 0 ? kAlignedSseNote : kAddressZeroNote) +
+           AlignedSseStackNote(aligned_sse);
 }
 
 // The inputs one step smaller: a run of bytes (half, a quarter, ... one byte) cut from the source
@@ -102,8 +104,7 @@ class CaseSetRun {
 
     void Call(std::size_t i) {
         const TextCase c = set_.at(i);
-        call_.Call(placement_.Place(c, i), i,
-                   PlacedRoom(margin_));
+        call_.Call(placement_.Place(c, i), i, PlacedRoom(margin_));
     }
 
     void OnFault(std::size_t i, int signal, uintptr_t address) const {
@@ -113,9 +114,9 @@ class CaseSetRun {
         StepReport report = call_.FaultReport(i, kCrash, signal);
         Locate(call_.search(), margin_, address, &report);
         report.values[4] = FaultWasWrite() ? 1 : 0;
-        report.values[5] =
-            address == 0 && signal == SIGSEGV &&
-            IsAlignedSseAccess(reinterpret_cast<const unsigned char *>(FaultInstruction()));
+        report.values[5] = address == 0 && signal == SIGSEGV
+                               ? AlignedSseFault(FaultRegisters(), StepStackTop())
+                               : 0;
         SendStepReport(report);
     }
 
@@ -129,7 +130,7 @@ class CaseSetRun {
             f.failure.expected = report.values[0];
             f.failure.signal = report.signal;
             f.failure.where = WhereText(report.values[2], report.values[3], report.values[4] != 0,
-                                        report.values[5] != 0);
+                                        report.values[5]);
         }
         Fail(f);
     }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "call/masked_access.h"
+#include "call/masked_access_check.h"
 #include "guarded_memory.h"
 #include "guarded_pages.h"
 #include "model.h"
@@ -404,7 +406,11 @@ std::vector<Probe> AllProbes(const Subject &subject, const Options &options,
     std::vector<Probe> probes = GuardProbes(subject);
     outcome->guard_probes = probes.size();
     std::string why_not;
-    outcome->watched = Watchpoints::Open(&why_not) != nullptr;
+    std::string masked_note;
+    if (std::unique_ptr<Watchpoints> trial = Watchpoints::Open(&why_not)) {
+        masked_note = MaskedAccessNote(*trial);
+        outcome->watched = true;
+    }
     if (!outcome->watched) {
         outcome->watch_note = why_not;
         return probes;
@@ -416,7 +422,7 @@ std::vector<Probe> AllProbes(const Subject &subject, const Options &options,
         std::string("hardware watchpoints (") + Watchpoints::How() + ") on each of the " +
         std::to_string(kFarthestWatched) + " bytes on both sides of each text, " +
         std::to_string(outcome->watch_probes) + " layouts (the source at start alignments 0 to " +
-        std::to_string(WatchedAlignments(options.quick) - 1) + ")";
+        std::to_string(WatchedAlignments(options.quick) - 1) + ")" + masked_note;
     return probes;
 }
 
@@ -521,6 +527,9 @@ class ProbeRun {
         if (!watch_) {
             std::string ignored;
             watch_ = Watchpoints::Open(&ignored);
+            if (watch_) {
+                watch_->JudgeBy(TouchedByte);
+            }
         }
         std::size_t farthest[kBounds];
         uintptr_t accessor[kBounds];

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/trap_registers.h"
+
 struct StepReport {
     uint64_t step = 0;
     uint32_t code = 0;  // what it reports, in the caller's own numbering
@@ -58,6 +60,10 @@ void SendStepReport(const StepReport &report);
 bool FaultWasWrite();
 // In the child, from on_fault: the address of the instruction that faulted.
 uintptr_t FaultInstruction();
+// In the child, from on_fault: the registers at the fault, and an address above every frame of
+// the step's calls (the top of the stack part the step ran in).
+const TrapRegisters &FaultRegisters();
+uintptr_t StepStackTop();
 
 // The name of a signal, for reports: "SIGSEGV".
 const char *SignalName(int signal);

@@ -10,6 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/trap_registers.h"
+
+// Decides at a watchpoint's trap whether the instruction before registers.instruction touched
+// the watched byte (call/masked_access.h): false only where it can tell that it did not.
+using AccessJudge = bool (*)(const TrapRegisters &registers, uintptr_t byte);
+
 class Watchpoints {
   public:
     virtual ~Watchpoints() = default;
@@ -34,6 +40,12 @@ class Watchpoints {
     // Stop (a data watchpoint traps after the access), 0 when none was seen or the platform
     // cannot tell.
     virtual uintptr_t FirstAccessor() { return 0; }
+
+    // From now on each trap is judged with the registers it stopped at: a hit that the judge
+    // says did not touch its byte (a masked-out element, a prefetch) is no hit, and the first
+    // accessor is the first that did. Whether the platform can: false when its traps give no
+    // registers, and every hit stays one.
+    virtual bool JudgeBy(AccessJudge judge) = 0;
 };
 
 #endif

@@ -130,6 +130,14 @@ searchcheck_test(names_misaligned_sse_access EXIT 1
     MATCHES "First crash"
             "got SIGSEGV at address 0: the faulting instruction is a legacy SSE access of 16 bytes that must be aligned")
 
+# The same fault on a stack address: a call the routine made with the stack off its 16-byte
+# alignment, named with the stack pointer (its last hex digit not 0).
+searchcheck_faulty_assembly(stack_misaligned stack_misaligned)
+searchcheck_test(names_misaligned_stack EXIT 1
+    ARGS ${R}/libstack_misaligned${SO} stack_misaligned --like strstr ${QUICK}
+    MATCHES "First crash"
+            "got SIGSEGV at address 0: the faulting instruction is a legacy SSE access of 16 bytes that must be aligned [^\n]*, given an address that is not; the address is on the stack, which was not 16-byte aligned \\(at a call the routine made, or in its own frame\\): stack pointer 0x[0-9a-f]*[1-9a-f]\n")
+
 # The speed phase: the routine's checked call on each timed input first, and a broken call is not
 # timed (a clobbered callee-saved register would take the timing loop down).
 list(GET SEARCHCHECK_CALLEE_SAVED 2 SEARCHCHECK_TIMED_REGISTER)

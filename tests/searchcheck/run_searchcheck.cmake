@@ -6,6 +6,8 @@
 #   -DJSON=path (removed first; must exist afterwards on exit 0/1, must not on exit 2)
 #   -DMAX_OUTPUT=bytes: standard output must be no longer
 #   -DNEEDS_WATCHPOINTS=ON: skipped (prints "SKIPPED: ") where the exact reach was not measured
+#   -DNEEDS_MASKS=ON: skipped where the exact reach's note says a masked load counts as a read of
+#   its whole operand (the registers at a watchpoint's trap do not show the mask)
 #   -DSHOWN_REACH=ON: run once with --json, then again declaring the reach that run showed, and
 #   expect the second run to pass.
 #   -DONE_FAILURE=ON: the report shows exactly one failure and no read beyond the bounds.
@@ -79,6 +81,10 @@ endif()
 run_once(${args})
 if(NEEDS_WATCHPOINTS AND out MATCHES "The exact reach, reads inside a page included, was not measured: ([^\n]*)")
     message("SKIPPED: no hardware watchpoints here: ${CMAKE_MATCH_1}")
+    return()
+endif()
+if(NEEDS_MASKS AND out MATCHES "Exact reach: [^\n]*; ([^\n]*counts as a read of its whole operand[^\n]*)")
+    message("SKIPPED: masked loads are not judged here: ${CMAKE_MATCH_1}")
     return()
 endif()
 if(NOT "${code}" STREQUAL "${EXPECT_EXIT}")

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/isolation.h"
+#include "platform/linux/signal_registers.h"
 #include "platform/step_counters.h"
 
 namespace {
@@ -37,6 +38,8 @@ volatile sig_atomic_t g_fault_signal = 0;
 void *volatile g_fault_address = nullptr;
 volatile sig_atomic_t g_fault_write = 0;
 volatile uintptr_t g_fault_instruction = 0;
+TrapRegisters g_fault_registers;
+volatile uintptr_t g_step_stack_top = 0;
 
 // The address of the instruction that faulted, from the signal's context.
 uintptr_t InstructionPointer(const ucontext_t &context) {
@@ -63,6 +66,7 @@ void OnFault(int signal, siginfo_t *info, void *context) {
     const auto &state = *static_cast<ucontext_t *>(context);
     g_fault_write = signal == SIGSEGV && (state.uc_mcontext.gregs[REG_ERR] & kPageFaultWrite) != 0;
     g_fault_instruction = InstructionPointer(state);
+    ReadSignalRegisters(state, &g_fault_registers);
     siglongjmp(g_step_jump, 1);
 }
 
@@ -86,6 +90,7 @@ const IsolatedRun *g_run = nullptr;
 volatile std::size_t g_step = 0;
 
 __attribute__((noinline)) void RunOneStep() {
+    g_step_stack_top = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (sigsetjmp(g_step_jump, 1) == 0) {
         g_in_step = 1;
         g_run->run(g_step);
@@ -249,4 +254,12 @@ bool FaultWasWrite() {
 
 uintptr_t FaultInstruction() {
     return g_fault_instruction;
+}
+
+const TrapRegisters &FaultRegisters() {
+    return g_fault_registers;
+}
+
+uintptr_t StepStackTop() {
+    return g_step_stack_top;
 }

@@ -33,6 +33,7 @@
 #include "platform/fault_signals.h"
 #include "platform/isolation.h"
 #include "platform/step_counters.h"
+#include "platform/win32/context_registers.h"
 #include "platform/win32/exception_signal.h"
 #include "platform/win32/self_process.h"
 
@@ -123,6 +124,8 @@ volatile int g_fault_signal = 0;
 volatile uintptr_t g_fault_address = 0;
 volatile int g_fault_write = 0;
 volatile uintptr_t g_fault_instruction = 0;
+TrapRegisters g_fault_registers;
+volatile uintptr_t g_step_stack_top = 0;
 volatile int g_stack_overflow = 0;
 void *g_step_jump[5];
 alignas(16) char g_recovery_stack[1 << 16];
@@ -154,6 +157,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS *pointers) {
     }
     g_fault_address = address;
     CONTEXT &context = *pointers->ContextRecord;
+    ReadContextRegisters(context, &g_fault_registers);
     // A call's return address slot below the top, as a function is entered.
     const auto top = reinterpret_cast<uintptr_t>(g_recovery_stack + sizeof g_recovery_stack) -
                      2 * sizeof(void *);
@@ -175,6 +179,7 @@ void SendCode(uint32_t code) {
 }
 
 __attribute__((noinline)) void RunOneStep() {
+    g_step_stack_top = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (__builtin_setjmp(g_step_jump) == 0) {
         g_in_step = 1;
         g_run->run(g_step);
@@ -432,4 +437,12 @@ bool FaultWasWrite() {
 
 uintptr_t FaultInstruction() {
     return g_fault_instruction;
+}
+
+const TrapRegisters &FaultRegisters() {
+    return g_fault_registers;
+}
+
+uintptr_t StepStackTop() {
+    return g_step_stack_top;
 }

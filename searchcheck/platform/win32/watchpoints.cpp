@@ -9,13 +9,17 @@
 //
 // A watched access traps after the instruction that made it, as a single-step exception whose
 // Dr6 names the slots that fired: the handler notes the hits and the first one's instruction
-// address, clears Dr6 and resumes. A fault in a watched call turns the watchpoints off in the
-// context the fault's handler resumes from, and so does a trap while no call is watched.
+// address, clears Dr6 and resumes. With a judge, each slot that fired is judged with the
+// registers of the trap's context (the instruction after the access), and a slot whose byte the
+// instruction did not touch (a masked-out element) is no hit. A fault in a watched call turns the
+// watchpoints off in the context the fault's handler resumes from, and so does a trap while no call
+// is watched.
 #include <windows.h>
 
 #include <cstdint>
 
 #include "platform/watchpoints.h"
+#include "platform/win32/context_registers.h"
 
 namespace {
 
@@ -36,6 +40,7 @@ struct DebugState {
     volatile LONG watching = 0;
     volatile LONG hits = 0;  // a bit per slot
     volatile uintptr_t first_accessor = 0;
+    AccessJudge judge = nullptr;
 };
 DebugState g_state;
 
@@ -73,10 +78,20 @@ LONG CALLBACK OnDebugException(EXCEPTION_POINTERS *pointers) {
         return EXCEPTION_CONTINUE_SEARCH;
     }
     if (g_state.watching != 0) {
-        if (g_state.hits == 0) {
+        uintptr_t touched = fired;
+        if (g_state.judge != nullptr) {
+            TrapRegisters registers;
+            ReadContextRegisters(context, &registers);
+            for (std::size_t slot = 0; slot < Watchpoints::kMaxSlots; ++slot) {
+                if ((fired >> slot & 1) != 0 && !g_state.judge(registers, g_state.address[slot])) {
+                    touched &= ~(uintptr_t{1} << slot);
+                }
+            }
+        }
+        if (touched != 0 && g_state.hits == 0) {
             g_state.first_accessor = InstructionOf(context);
         }
-        g_state.hits = g_state.hits | static_cast<LONG>(fired);
+        g_state.hits = g_state.hits | static_cast<LONG>(touched);
     } else {
         context.Dr7 = 0;
     }
@@ -98,6 +113,7 @@ class DebugRegisterWatchpoints final : public Watchpoints {
 
     ~DebugRegisterWatchpoints() override {
         if (handler_ != nullptr) {
+            g_state.judge = nullptr;
             g_state.dr7 = 0;
             LoadDebugRegisters();
             RemoveVectoredExceptionHandler(handler_);
@@ -149,6 +165,11 @@ class DebugRegisterWatchpoints final : public Watchpoints {
     bool Hit(std::size_t slot) override { return (hits_ >> slot & 1) != 0; }
 
     uintptr_t FirstAccessor() override { return hits_ != 0 ? g_state.first_accessor : 0; }
+
+    bool JudgeBy(AccessJudge judge) override {
+        g_state.judge = judge;
+        return true;
+    }
 
   private:
     PVOID handler_;
