@@ -59,6 +59,12 @@ std::string ShowFailure(const Subject &subject, const Failure &f, const std::str
             break;
         case FailureKind::BrokenCall: out += BrokenCallLines(subject, f); break;
     }
+    if (!f.repeated) {
+        out += Format(
+            "    the failure did not repeat when the call was made again alone: the routine keeps "
+            "state between calls (it failed on call %zu of its worker)\n",
+            f.worker_call);
+    }
     if (f.input.alignment >= 0) {
         out += Format(
             "    (the source laid %d bytes past a 64-byte boundary, the pattern %d bytes past "

@@ -140,6 +140,7 @@ class CaseSetRun {
             f.failure.where = WhereText(report.values[2], report.values[3], report.values[4] != 0,
                                         report.values[5] != 0);
         }
+        f.failure.worker_call = static_cast<std::size_t>(report.in_child);
         Fail(f);
     }
 
@@ -206,6 +207,18 @@ Failure Shrink(const Subject &subject, Failure failure, double timeout_seconds) 
     return failure;
 }
 
+// Whether the failure's input fails the same way again as the one call of a fresh worker: if not,
+// the routine's answer depended on the calls before it in its worker.
+bool RepeatsAlone(const Subject &subject, const Failure &failure, double timeout_seconds) {
+    auto alone = std::make_shared<const std::vector<TextCase>>(1, failure.input);
+    bool repeated = false;
+    RunCaseSet(
+        subject, ListSet("the input alone", alone), timeout_seconds,
+        [&](const CaseFailure &f) { repeated = repeated || SameKind(f.failure, failure); },
+        nullptr);
+    return repeated;
+}
+
 }  // namespace
 
 SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout_seconds,
@@ -265,6 +278,10 @@ CorrectnessOutcome RunCorrectness(const Subject &subject, const Options &options
     }
     for (Failure &failure : outcome.first_of_kind) {
         failure = Shrink(subject, failure, timeout);
+        // A time-out would cost another; a lost step has no count of calls.
+        if (failure.kind != FailureKind::TimedOut && failure.worker_call != 0) {
+            failure.repeated = RepeatsAlone(subject, failure, timeout);
+        }
     }
     if (progress != nullptr) {
         progress->Clear();

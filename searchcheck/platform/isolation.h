@@ -19,6 +19,7 @@ struct StepReport {
     uint32_t code = 0;  // what it reports, in the caller's own numbering
     int32_t signal = 0;
     int64_t values[6] = {};
+    uint64_t in_child = 0;  // the caller's own count of what this child did, up to the report
 };
 
 // How a step was lost to the checker: it ran past the time-out, or its child died in it.
