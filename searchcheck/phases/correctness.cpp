@@ -1,11 +1,13 @@
 #include "phases/correctness.h"
 
+#include <chrono>
 #include <csignal>
 #include <memory>
 
 #include "call/fault_instruction.h"
 #include "phases/long_cases.h"
 #include "phases/placement.h"
+#include "phases/run_budget.h"
 #include "platform/isolation.h"
 
 namespace {
@@ -227,6 +229,11 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
     SetOutcome outcome;
     outcome.name = set.name;
     outcome.count = set.count;
+    if (RunBudgetSpent()) {
+        outcome.out_of_time = true;
+        outcome.not_run = set.count;
+        return outcome;
+    }
     CaseSetRun cases(subject, set, on_failure, &outcome);
     IsolatedRun run;
     run.count = set.count;
@@ -240,9 +247,18 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
     if (progress != nullptr) {
         run.on_progress = [&](std::size_t begun) { progress->Show(set.name, begun, set.count); };
     }
+    run.out_of_time = PastRunBudget;
+    const auto began = std::chrono::steady_clock::now();
     const IsolatedRunEnd end = RunIsolated(run);
+    // In whole microseconds: no floating point in the checker while workers are made.
+    outcome.microseconds =
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - began)
+                                  .count());
+    NoteRunEnd(end);
     if (end.stopped) {
-        outcome.stopped = true;
+        outcome.stopped = !end.out_of_time;
+        outcome.out_of_time = end.out_of_time;
         outcome.not_run = set.count - end.last_step;
     }
     return outcome;
@@ -279,7 +295,8 @@ CorrectnessOutcome RunCorrectness(const Subject &subject, const Options &options
     for (Failure &failure : outcome.first_of_kind) {
         failure = Shrink(subject, failure, timeout);
         // A time-out would cost another; a lost step has no count of calls.
-        if (failure.kind != FailureKind::TimedOut && failure.worker_call != 0) {
+        if (failure.kind != FailureKind::TimedOut && failure.worker_call != 0 &&
+            !RunBudgetSpent()) {
             failure.repeated = RepeatsAlone(subject, failure, timeout);
         }
     }

@@ -41,12 +41,16 @@ struct IsolatedRun {
     double timeout_seconds = 2.0;
     // The run stops after this many lost steps (each time-out costs a whole time-out).
     std::size_t max_lost = 3;
+    // In the checker, now and then: whether the run is to stop now (the whole run's time is
+    // spent); the step under way is then not run.
+    std::function<bool()> out_of_time;
 };
 
 struct IsolatedRunEnd {
     std::size_t lost = 0;
     bool stopped = false;       // ended early: max_lost steps were lost
     std::size_t last_step = 0;  // the first step not run when stopped
+    bool out_of_time = false;   // stopped by out_of_time
 };
 
 IsolatedRunEnd RunIsolated(const IsolatedRun &run);
