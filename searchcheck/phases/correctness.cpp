@@ -294,9 +294,11 @@ CorrectnessOutcome RunCorrectness(const Subject &subject, const Options &options
     }
     for (Failure &failure : outcome.first_of_kind) {
         failure = Shrink(subject, failure, timeout);
-        // A time-out would cost another; a lost step has no count of calls.
-        if (failure.kind != FailureKind::TimedOut && failure.worker_call != 0 &&
-            !RunBudgetSpent()) {
+        // A time-out would cost another; a lost step has no count of calls; a crash may hang on
+        // where the heap put the texts, which another worker need not repeat.
+        const bool answer_or_state =
+            failure.kind == FailureKind::WrongResult || failure.kind == FailureKind::BrokenCall;
+        if (answer_or_state && failure.worker_call != 0 && !RunBudgetSpent()) {
             failure.repeated = RepeatsAlone(subject, failure, timeout);
         }
     }
