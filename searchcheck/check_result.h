@@ -39,7 +39,9 @@ struct CheckResult {
         }
         return all;
     }
-    bool passed() const { return AllFailures().empty() && reach.within(); }
+    // Cases left out because the whole run's time was spent (--max-time).
+    bool cut_short() const { return correctness.cut_short() || reach.out_of_time; }
+    bool passed() const { return AllFailures().empty() && reach.within() && !cut_short(); }
 };
 
 // "the source's NUL" or "the source's end", as the routine's texts end.

@@ -94,6 +94,11 @@ Options ParseOptions(int argc, char **argv) {
             options.contract_of = take_nonempty_value();
         } else if (arg == "--seed") {
             options.seed = ParseNumber(arg, take_value(), UINT64_MAX);
+        } else if (arg == "--max-time") {
+            options.max_time = ParseNumber(arg, take_value(), 7 * 24 * 3600);
+            if (options.max_time == 0) {
+                throw UsageError("bad time for --max-time: 0 (whole seconds, at least 1)");
+            }
         } else if (arg == "--quick") {
             no_value();
             options.quick = true;
@@ -272,6 +277,10 @@ OPTIONS
         seven installed (without --quick: 13 s and 47 s).
     --no-timing
         Leave out the speed phase.
+    --max-time SECONDS
+        The whole run's time for its correctness and read-reach phases (default 900 seconds,
+        300 with --quick: far more than a normal routine takes). Where it runs out, the cases
+        not yet run are left out, the report says how many, and the exit status is 4.
     --json FILE
         Also write the whole result to FILE as JSON (written when the run is complete, to a
         new file beside FILE renamed over it; a symbolic link is followed). FILE must be a
@@ -297,6 +306,8 @@ EXIT STATUS
     1   a check failed, or the routine read beyond its declared bounds
     2   a usage or loading error: nothing else is written
     3   the report could not be written whole, or the run ran out of memory
+    4   the check is incomplete: --max-time ran out before every case was run (and no check
+        failed in those that were)
 
 EXAMPLES
     searchcheck libc.so.6 memmem --like memmem --quick

@@ -25,6 +25,9 @@ struct Options {
     std::string contract_of;  // a row of the table of routines whose read bounds are declared
     uint64_t seed = 1;
     bool quick = false;
+    // --max-time: the whole run's budget in seconds for its correctness and read-reach phases;
+    // 0: the default of the run's kind (kFullRunSeconds, kQuickRunSeconds).
+    uint64_t max_time = 0;
     bool timing = true;
     std::string json_path;      // empty: no JSON file
     std::string html_path;      // empty: no HTML page
@@ -35,6 +38,16 @@ struct Options {
     bool help = false;
     bool version = false;
 };
+
+// The default budgets: far beyond what a normal routine takes (about a second for --quick), even
+// under an emulator.
+inline constexpr uint64_t kFullRunSeconds = 900;
+inline constexpr uint64_t kQuickRunSeconds = 300;
+inline uint64_t RunSeconds(const Options &options) {
+    return options.max_time != 0 ? options.max_time
+           : options.quick       ? kQuickRunSeconds
+                                 : kFullRunSeconds;
+}
 
 // A command line that cannot be run; what() is the message for standard error.
 struct UsageError : std::runtime_error {

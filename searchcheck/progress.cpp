@@ -8,10 +8,19 @@
 Progress::Progress() : enabled_(StandardErrorIsTerminal()) {}
 
 void Progress::Show(const std::string &what, std::size_t done, std::size_t total) {
+    const auto now = std::chrono::steady_clock::now();
     if (!enabled_) {
+        if (now - (shown_ ? last_ : began_) >= std::chrono::seconds(kLogEverySeconds)) {
+            last_ = now;
+            shown_ = true;
+            // Whole seconds: no floating point in the checker while workers are made.
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - began_);
+            std::fprintf(stderr, "searchcheck: %.60s %zu/%zu, %lld s\n", what.c_str(), done, total,
+                         static_cast<long long>(seconds.count()));
+            std::fflush(stderr);
+        }
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
     if (shown_ && now - last_ < std::chrono::milliseconds(100)) {
         return;
     }

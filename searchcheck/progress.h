@@ -1,12 +1,15 @@
 #ifndef SEARCHCHECK_PROGRESS_H
 #define SEARCHCHECK_PROGRESS_H
 
-// The progress line on standard error, shown only when standard error is a terminal; rewritten
-// in place at most ten times a second and cleared before results are printed.
+// The progress line on standard error. On a terminal it is rewritten in place at most ten times a
+// second and cleared before results are printed; elsewhere (a log, a pipe) a line of its own is
+// written every kLogEverySeconds, so that a long run shows that it is going and where.
 
 #include <chrono>
 #include <cstddef>
 #include <string>
+
+inline constexpr int kLogEverySeconds = 5;
 
 class Progress {
   public:
@@ -18,6 +21,7 @@ class Progress {
     bool enabled_;
     bool shown_ = false;
     std::chrono::steady_clock::time_point last_{};
+    std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
 };
 
 #endif

@@ -243,6 +243,8 @@ std::string JsonReport(const CheckResult &result, const std::string &version) {
                 Object o;
                 o.Text("name", set.name).Number("cases", static_cast<long long>(set.count));
                 o.Number("failed", static_cast<long long>(set.failed)).Flag("stopped", set.stopped);
+                o.Flag("out_of_time", set.out_of_time)
+                    .Number("not_run", static_cast<long long>(set.not_run));
                 return o.Json();
             }));
     top.Add("failures", Array(result.AllFailures(), [&](const Failure &f) {
@@ -254,7 +256,7 @@ std::string JsonReport(const CheckResult &result, const std::string &version) {
     const std::optional<CodeSize> &size = subject.code_size;
     top.Add("code_size", size && !size->at_most ? std::to_string(size->bytes) : "null");
     top.Add("code_size_at_most", size && size->at_most ? std::to_string(size->bytes) : "null");
-    top.Flag("passed", result.passed());
+    top.Flag("passed", result.passed()).Flag("incomplete", result.cut_short());
     if (result.baseline) {
         top.Add("baseline", BaselineJson(*result.baseline));
     }

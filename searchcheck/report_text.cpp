@@ -6,6 +6,7 @@
 #include "check_result.h"
 #include "failure_input.h"
 #include "phases/placement.h"
+#include "phases/run_budget.h"
 #include "platform/isolation.h"
 #include "report_words.h"
 #include "show_input.h"
@@ -82,6 +83,12 @@ std::string ShowFailure(const Subject &subject, const Failure &f, const std::str
                 "    expected " + expected + ", got no answer: the call did not return in time\n";
             break;
         case FailureKind::BrokenCall: out += BrokenCallLines(subject, f); break;
+    }
+    if (!f.repeated) {
+        out += Format(
+            "    the failure did not repeat when the call was made again alone: the routine keeps "
+            "state between calls (it failed on call %zu of its worker)\n",
+            f.worker_call);
     }
     if (f.input.alignment >= 0) {
         out += Format(
@@ -173,14 +180,46 @@ std::string ShowContainment(const Subject &subject, const ReachOutcome &reach) {
     return out;
 }
 
+// "12 run and passed, 30 not run: the run's time (--max-time) ran out".
+std::string CutSetText(const SetOutcome &set) {
+    const std::size_t run = set.count - set.not_run;
+    if (run == 0) {
+        return "not run: the run's time (--max-time) ran out";
+    }
+    return Format("%zu run and %s, %zu not run: the run's time (--max-time) ran out", run,
+                  set.failed == 0 ? "passed" : Format("%zu FAILED", set.failed).c_str(),
+                  set.not_run);
+}
+
+// Why a run without a failure is not a pass: its time ran out, at the slowest pace of its sets.
+std::string CutShortText(const CheckResult &result) {
+    double slowest = 0;
+    for (const SetOutcome &set : result.correctness.sets) {
+        const std::size_t run = set.count - set.not_run;
+        if (run != 0) {
+            slowest = std::max(
+                slowest, static_cast<double>(set.microseconds) * 1e-6 / static_cast<double>(run));
+        }
+    }
+    std::string text = Format(
+        "the run's time (--max-time %llu s) ran out before every case was run: the cases run "
+        "passed",
+        static_cast<unsigned long long>(RunBudgetSeconds()));
+    if (slowest > 0) {
+        text += Format("; the routine is slow: %.3g ms a case", slowest * 1e3);
+    }
+    return text;
+}
+
 std::string ShowReach(const CheckResult &result) {
     const Subject &subject = *result.subject;
     const ReachOutcome &reach = result.reach;
     std::string out = "\nRead reach (" + Counted(reach.guard_probes, "layout", "layouts") +
                       " against guard pages";
     out += reach.watched ? Format(", %zu watched", reach.watch_probes) : std::string();
-    out += reach.not_run == 0 ? std::string(")\n")
-                              : Format("; %s, %zu not run)\n", kStopped, reach.not_run);
+    out += reach.not_run == 0  ? std::string(")\n")
+           : reach.out_of_time ? Format("; cut short by --max-time, %zu not run)\n", reach.not_run)
+                               : Format("; %s, %zu not run)\n", kStopped, reach.not_run);
     for (std::size_t b = 0; b < kBounds; ++b) {
         const auto bound = static_cast<Bound>(b);
         const BoundReach &r = reach.bounds[b];
@@ -356,6 +395,8 @@ std::string TextReport(const CheckResult &result, const std::string &version) {
         std::string verdict = set.failed == 0 ? "passed" : Format("%zu FAILED", set.failed);
         if (set.stopped) {
             verdict += Format(", %s (%zu not run)", kStopped, set.not_run);
+        } else if (set.out_of_time) {
+            verdict = CutSetText(set);
         }
         out += Format("  %-62s %7zu %-6s %s\n", set.name.c_str(), set.count,
                       set.count == 1 ? "case" : "cases", verdict.c_str());
@@ -382,6 +423,10 @@ std::string TextReport(const CheckResult &result, const std::string &version) {
     }
     if (!result.reach.within()) {
         verdict += std::string(verdict.empty() ? "" : "; ") + "it reads beyond its declared bounds";
+    }
+    if (verdict.empty() && result.cut_short()) {
+        out += "\nResult: INCOMPLETE: " + CutShortText(result) + "\n";
+        return out;
     }
     out += "\nResult: " + (verdict.empty() ? std::string("passed") : "FAILED: " + verdict) + "\n";
     return out;

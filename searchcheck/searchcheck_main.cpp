@@ -15,6 +15,7 @@
 #include "check_result.h"
 #include "failure_input.h"
 #include "options.h"
+#include "phases/run_budget.h"
 #include "platform/json_target.h"
 #include "platform/load_trial.h"
 #include "platform/loaded_symbol.h"
@@ -29,6 +30,7 @@ constexpr int kPassed = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 constexpr int kReportLost = 3;
+constexpr int kIncomplete = 4;
 
 // The table's search of that name, or null.
 const routines::Routine *SearchRowNamed(std::string_view name) {
@@ -201,6 +203,7 @@ int Run(int argc, char **argv) {
         }
     }
 
+    StartRunBudget(RunSeconds(options));
     Progress progress;
     CheckResult result;
     result.subject = &subject;
@@ -224,7 +227,10 @@ int Run(int argc, char **argv) {
         !inputs_written) {
         return kReportLost;
     }
-    return result.passed() ? kPassed : kFailed;
+    if (result.passed()) {
+        return kPassed;
+    }
+    return result.AllFailures().empty() && result.reach.within() ? kIncomplete : kFailed;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "call/checked_call.h"
 #include "call/subject.h"
+#include "platform/process_state.h"
 #include "report_words.h"
 #include "show_input.h"
 
@@ -38,6 +39,26 @@ std::string OtherOutcome(const Subject &subject, const CallCheck &c) {
     }
     return "it gives " + ResultText(subject, c.after) + " instead of " +
            ResultText(subject, c.before);
+}
+
+// "installs a handler for SIGSEGV and leaves it installed".
+std::string StateChangeText(const CallCheck &c) {
+    const char *signal = SignalName(static_cast<int>(c.offset));
+    switch (static_cast<StateChange>(c.detail)) {
+        case StateChange::None: break;
+        case StateChange::Handler:
+            return Format("installs a handler for %s and leaves it installed", signal);
+        case StateChange::Disposition:
+            return Format("changes how %s is handled and leaves it changed", signal);
+        case StateChange::SignalMask:
+            return Format("changes the signal mask and leaves it changed (%s %s)", signal,
+                          c.before != 0 ? "blocked" : "unblocked");
+        case StateChange::AlternateStack:
+            return "changes the alternate signal stack and leaves it changed";
+        case StateChange::ExceptionFilter:
+            return "installs an unhandled-exception filter and leaves it installed";
+    }
+    return "changes the process's signal handling";
 }
 
 }  // namespace
@@ -108,6 +129,10 @@ std::string CallFaultText(const Subject &subject, const CallCheck &c, const Text
                 ShadowSpaceBytes() != 0 ? "shadow space" : "return address",
                 static_cast<long long>(c.offset));
         case CallFault::DirectionFlag: return "direction flag left set: cld missing";
+        case CallFault::AlignmentCheck: return "leaves the alignment-check flag (AC) set";
+        case CallFault::ProcessState:
+            return StateChangeText(c) +
+                   ": a routine's own fault handler hides its faults from the checker";
         case CallFault::Mxcsr:
             return Format("MXCSR changed %#llx -> %#llx", Hex(c.before), Hex(c.after));
         case CallFault::X87Control:

@@ -22,6 +22,10 @@ enum class CallFault : uint8_t {
     CallerFrame,     // a canary of the caller's frame changed: offset its distance in bytes from
                      // the return address (64-bit ABIs) or the end of the arguments (i386)
     DirectionFlag,   // DF left set
+    AlignmentCheck,  // AC left set
+    ProcessState,    // the process's signal or exception handling changed: detail the
+                     // StateChange (platform/process_state.h), offset the signal, before whether
+                     // the signal is now blocked
     Mxcsr,           // MXCSR's control bits changed
     X87Control,      // the x87 control word changed
     X87Stack,        // the x87 tag word not empty: before is the tag word

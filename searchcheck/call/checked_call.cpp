@@ -6,6 +6,7 @@
 
 #include <cpuid.h>
 
+#include "platform/process_state.h"
 #include "platform/single_step.h"
 
 #include <cstddef>
@@ -79,6 +80,7 @@ extern const int32_t searchcheck_abi_red_zone;
 namespace {
 
 constexpr uint64_t kDirectionFlag = 1u << 10;
+constexpr uint64_t kAlignmentCheckFlag = 1u << 18;
 // MXCSR's control bits (DAZ, the exception masks, rounding, FZ); the low six are the sticky
 // exception flags, which a call may set.
 constexpr uint32_t kMxcsrControl = 0xFFC0;
@@ -177,6 +179,9 @@ CallCheck Judge(const CallFrame &f) {
     if ((f.flags_after & kDirectionFlag) != 0) {
         return {CallFault::DirectionFlag, 0, 0, 0, 0};
     }
+    if ((f.flags_after & kAlignmentCheckFlag) != 0) {
+        return {CallFault::AlignmentCheck, 0, 0, 0, 0};
+    }
     if (((f.mxcsr_before ^ f.mxcsr_after) & kMxcsrControl) != 0) {
         return {CallFault::Mxcsr, 0, f.mxcsr_before, f.mxcsr_after, 0};
     }
@@ -247,16 +252,24 @@ CheckedOutcome CheckedCall(routines::Convention convention, void (*function)(),
     if (stress == CallStress::SignalEachStep) {
         frame.single_step = 1;
         BeginSingleSteps();
-        searchcheck_checked_call(&frame);
+    }
+    // Taken after the trap handler is in place, compared before it goes: the routine's own
+    // changes only.
+    TakeProcessState();
+    searchcheck_checked_call(&frame);
+    const ProcessStateChange state = CompareProcessState();
+    if (stress == CallStress::SignalEachStep) {
         EndSingleSteps();
-    } else {
-        searchcheck_checked_call(&frame);
     }
     CheckedOutcome outcome;
     outcome.result = convention == routines::Convention::InstrQV
                          ? static_cast<int64_t>(static_cast<uint32_t>(frame.result))
                          : AddressResult(frame.result, s.text);
     outcome.broke = Judge(frame);
+    if (!outcome.broke && state) {
+        outcome.broke = {CallFault::ProcessState, static_cast<int32_t>(state.change),
+                         state.blocked ? 1 : 0, 0, state.signal};
+    }
     return outcome;
 }
 

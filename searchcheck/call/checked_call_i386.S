@@ -64,6 +64,12 @@ SYMBOL(searchcheck_checked_call_returned):
     subl $64, %esp
     FRAME_BASE(%edx, .Lbase_after)
     movl FRAME_WORD(%edx), %edx
+    /* The flags, then AC (the alignment check) cleared before the trampoline's own accesses. */
+    pushfl
+    popl CF_FLAGS_AFTER(%edx)
+    pushfl
+    andl $0xfffbffff, (%esp)
+    popfl
     movl %eax, CF_RESULT(%edx)
     movl %ecx, CF_SP_AFTER(%edx)
     movl %ebx, CF_AFTER + 0(%edx)
@@ -89,8 +95,6 @@ SYMBOL(searchcheck_checked_call_returned):
     movl %ecx, CF_CANARY_BAD(%edx)
 
     movl CF_CHECKER_SP(%edx), %esp
-    pushfl
-    popl CF_FLAGS_AFTER(%edx)
     stmxcsr CF_MXCSR_AFTER(%edx)
     fnstcw CF_FCW_AFTER(%edx)
     fnstenv CF_X87_ENV(%edx)

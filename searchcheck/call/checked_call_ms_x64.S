@@ -100,6 +100,7 @@ SYMBOL(searchcheck_checked_call):
     GLOBAL_LABEL(SYMBOL(searchcheck_checked_call_returned))
 SYMBOL(searchcheck_checked_call_returned):
     movq current_frame(%rip), %r11
+    RECORD_FLAGS
     movq %rax, CF_RESULT(%r11)
     movq %rsp, CF_SP_AFTER(%r11)
     movq %rbx, CF_AFTER + 0(%r11)

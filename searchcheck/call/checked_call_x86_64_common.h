@@ -6,7 +6,10 @@
  *                            CF_SINGLE_STEP asks for it (r11 then holds the routine's address)
  *   CHECK_CANARIES           the CF_CANARIES words from CF_CANARIES_AT against the junk word, the
  *                            first changed one in CF_CANARY_BAD; run before anything is pushed
- *   RECORD_STATE_AND_RESTORE back on the checker's stack: records the flags, MXCSR, the x87
+ *   RECORD_FLAGS             first thing after the return: records the flags and clears AC, the
+ *                            alignment check, before the trampoline's own code touches memory
+ *                            that a set AC would fault on
+ *   RECORD_STATE_AND_RESTORE back on the checker's stack: records MXCSR, the x87
  *                            environment and the vector state in use, then gives the checker its
  *                            own state back (DF clear, the x87 stack empty, the x87 control word
  *                            and MXCSR as they were, the upper vector state clean)
@@ -45,10 +48,16 @@
     movl %ecx, CF_CANARY_BAD(%r11)
     .endm
 
-    .macro RECORD_STATE_AND_RESTORE
-    movq CF_CHECKER_SP(%r11), %rsp
+    .macro RECORD_FLAGS
     pushfq
     popq CF_FLAGS_AFTER(%r11)
+    pushfq
+    andl $0xfffbffff, (%rsp) /* AC */
+    popfq
+    .endm
+
+    .macro RECORD_STATE_AND_RESTORE
+    movq CF_CHECKER_SP(%r11), %rsp
     stmxcsr CF_MXCSR_AFTER(%r11)
     fnstcw CF_FCW_AFTER(%r11)
     fnstenv CF_X87_ENV(%r11)

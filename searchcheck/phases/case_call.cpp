@@ -6,6 +6,11 @@
 
 namespace {
 
+// The calls of the routine this worker made (second calls too), and which of them was the first
+// call of the current case.
+std::size_t g_worker_calls = 0;
+std::size_t g_case_call = 0;
+
 // The stress of the second call while it runs (None: no second call runs).
 volatile CallStress g_second_call = CallStress::None;
 
@@ -23,6 +28,7 @@ CallFault FaultOfStress(CallStress stress) {
 CallCheck SecondCall(const Subject &subject, const routines::Search &search, CallStress stress,
                      int64_t first) {
     g_second_call = stress;
+    ++g_worker_calls;
     const CheckedOutcome again =
         CheckedCall(subject.row.convention, subject.row.function, search, stress);
     g_second_call = CallStress::None;
@@ -32,13 +38,19 @@ CallCheck SecondCall(const Subject &subject, const routines::Search &search, Cal
     return {};
 }
 
+// Sends the report, stamped with the case's call in the worker.
+void Send(StepReport report) {
+    report.in_child = g_case_call;
+    SendStepReport(report);
+}
+
 void ReportWrongResult(std::size_t step, int64_t expected, int64_t actual) {
     StepReport report;
     report.step = step;
     report.code = kWrongResultReport;
     report.values[0] = expected;
     report.values[1] = actual;
-    SendStepReport(report);
+    Send(report);
 }
 
 }  // namespace
@@ -50,6 +62,7 @@ int64_t ExpectedAnswer(const Subject &subject, const routines::Search &search) {
 
 bool CaseCall::Call(const routines::Search &search, std::size_t step, const CallRoom &room) {
     static WriteWatch watch;
+    g_case_call = ++g_worker_calls;
     search_ = search;
     expected_ = ExpectedAnswer(subject_, search);
     const routines::Convention convention = subject_.row.convention;
@@ -68,7 +81,7 @@ bool CaseCall::Call(const routines::Search &search, std::size_t step, const Call
         broke = SecondCall(subject_, search, CallStress::SignalEachStep, outcome.result);
     }
     if (broke) {
-        SendStepReport(BrokenCallReport(step, expected_, outcome.result, broke));
+        Send(BrokenCallReport(step, expected_, outcome.result, broke));
     }
     return !broke;
 }
@@ -82,8 +95,8 @@ bool CaseCall::ReportFaultOfSecondCall(std::size_t step, int signal) const {
     if (stress == CallStress::SignalEachStep) {
         EndSingleSteps();
     }
-    SendStepReport(BrokenCallReport(step, expected_, expected_,
-                                    {FaultOfStress(stress), signal, expected_, 0, 0}));
+    Send(BrokenCallReport(step, expected_, expected_,
+                          {FaultOfStress(stress), signal, expected_, 0, 0}));
     return true;
 }
 
@@ -93,6 +106,7 @@ StepReport CaseCall::FaultReport(std::size_t step, uint32_t code, int signal) co
     report.code = code;
     report.signal = signal;
     report.values[0] = expected_;
+    report.in_child = g_case_call;
     return report;
 }
 
@@ -104,6 +118,7 @@ std::optional<Failure> CaseCallFailure(const StepReport &report) {
     f.kind = report.code == kWrongResultReport ? FailureKind::WrongResult : FailureKind::BrokenCall;
     f.expected = report.values[0];
     f.actual = report.values[1];
+    f.worker_call = static_cast<std::size_t>(report.in_child);
     if (f.kind == FailureKind::BrokenCall) {
         f.broke = CallCheckOf(report);
     }

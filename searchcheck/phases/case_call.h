@@ -34,6 +34,10 @@ struct Failure {
     int signal = 0;      // for a crash
     std::string where;   // for a crash: "source + 5", "pattern - 1", or an address
     CallCheck broke;     // for a broken call: what it broke
+    // The case's call among its worker's (1: the first), 0 where unknown (a lost step); and
+    // whether the input failed the same way again when it was the only call of a fresh worker.
+    std::size_t worker_call = 0;
+    bool repeated = true;
 };
 
 // Whether two failures are of one kind (for a broken call: the same thing broken).

@@ -1,5 +1,6 @@
 #include "phases/correctness.h"
 
+#include <chrono>
 #include <csignal>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "phases/dimension_cases.h"
 #include "phases/long_cases.h"
 #include "phases/placement.h"
+#include "phases/run_budget.h"
 #include "platform/isolation.h"
 
 namespace {
@@ -132,6 +134,7 @@ class CaseSetRun {
             f.failure.where = WhereText(report.values[2], report.values[3], report.values[4] != 0,
                                         report.values[5]);
         }
+        f.failure.worker_call = static_cast<std::size_t>(report.in_child);
         Fail(f);
     }
 
@@ -198,6 +201,18 @@ Failure Shrink(const Subject &subject, Failure failure, double timeout_seconds) 
     return failure;
 }
 
+// Whether the failure's input fails the same way again as the one call of a fresh worker: if not,
+// the routine's answer depended on the calls before it in its worker.
+bool RepeatsAlone(const Subject &subject, const Failure &failure, double timeout_seconds) {
+    auto alone = std::make_shared<const std::vector<TextCase>>(1, failure.input);
+    bool repeated = false;
+    RunCaseSet(
+        subject, ListSet("the input alone", alone), timeout_seconds,
+        [&](const CaseFailure &f) { repeated = repeated || SameKind(f.failure, failure); },
+        nullptr);
+    return repeated;
+}
+
 }  // namespace
 
 SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout_seconds,
@@ -206,6 +221,11 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
     SetOutcome outcome;
     outcome.name = set.name;
     outcome.count = set.count;
+    if (RunBudgetSpent()) {
+        outcome.out_of_time = true;
+        outcome.not_run = set.count;
+        return outcome;
+    }
     CaseSetRun cases(subject, set, on_failure, &outcome);
     IsolatedRun run;
     run.count = set.count;
@@ -219,9 +239,18 @@ SetOutcome RunCaseSet(const Subject &subject, const CaseSet &set, double timeout
     if (progress != nullptr) {
         run.on_progress = [&](std::size_t begun) { progress->Show(set.name, begun, set.count); };
     }
+    run.out_of_time = PastRunBudget;
+    const auto began = std::chrono::steady_clock::now();
     const IsolatedRunEnd end = RunIsolated(run);
+    // In whole microseconds: no floating point in the checker while workers are made.
+    outcome.microseconds =
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - began)
+                                  .count());
+    NoteRunEnd(end);
     if (end.stopped) {
-        outcome.stopped = true;
+        outcome.stopped = !end.out_of_time;
+        outcome.out_of_time = end.out_of_time;
         outcome.not_run = set.count - end.last_step;
     }
     return outcome;
@@ -259,6 +288,13 @@ CorrectnessOutcome RunCorrectness(const Subject &subject, const Options &options
     }
     for (Failure &failure : outcome.first_of_kind) {
         failure = Shrink(subject, failure, timeout);
+        // A time-out would cost another; a lost step has no count of calls; a crash may hang on
+        // where the heap put the texts, which another worker need not repeat.
+        const bool answer_or_state =
+            failure.kind == FailureKind::WrongResult || failure.kind == FailureKind::BrokenCall;
+        if (answer_or_state && failure.worker_call != 0 && !RunBudgetSpent()) {
+            failure.repeated = RepeatsAlone(subject, failure, timeout);
+        }
     }
     if (progress != nullptr) {
         progress->Clear();

@@ -25,12 +25,22 @@ struct SetOutcome {
     std::size_t failed = 0;
     bool stopped = false;  // left unfinished after too many lost steps (time-outs, ended processes)
     std::size_t not_run = 0;
+    bool out_of_time = false;  // stopped, or left out, because the whole run's time was spent
+    uint64_t microseconds = 0;  // the time its cases took, in the checker
 };
 
 struct CorrectnessOutcome {
     std::vector<SetOutcome> sets;
     std::vector<Failure> first_of_kind;  // one per kind that occurred, smallest input
     bool passed() const { return first_of_kind.empty(); }
+    bool cut_short() const {
+        for (const SetOutcome &set : sets) {
+            if (set.out_of_time) {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 // One failing case as the child reports it.

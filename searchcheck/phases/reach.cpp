@@ -9,6 +9,7 @@
 #include "guarded_pages.h"
 #include "model.h"
 #include "phases/placement.h"
+#include "phases/run_budget.h"
 #include "platform/fault_signals.h"
 #include "platform/isolation.h"
 #include "platform/read_only_pages.h"
@@ -681,9 +682,13 @@ ReachOutcome RunReach(const Subject &subject, const Options &options, Progress *
             progress->Show("read reach", begun, probes.size());
         };
     }
-    const IsolatedRunEnd end = RunIsolated(run);
+    run.out_of_time = PastRunBudget;
+    const IsolatedRunEnd end =
+        RunBudgetSpent() ? IsolatedRunEnd{0, true, 0, true} : RunIsolated(run);
+    NoteRunEnd(end);
     if (end.stopped) {
         outcome.not_run = probes.size() - end.last_step;
+        outcome.out_of_time = end.out_of_time;
     }
     NameOriginsAndSettle(subject, &outcome);
     if (progress != nullptr) {

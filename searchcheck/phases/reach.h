@@ -71,6 +71,7 @@ struct ReachOutcome {
     // Layouts not run: the phase stopped after repeated lost steps (time-outs, ended processes),
     // each of which is a failure above.
     std::size_t not_run = 0;
+    bool out_of_time = false;  // the layouts not run were cut by the whole run's time budget
     bool within() const {
         for (const BoundReach &b : bounds) {
             if (b.violation) {

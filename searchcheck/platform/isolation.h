@@ -21,6 +21,7 @@ struct StepReport {
     uint32_t code = 0;  // what it reports, in the caller's own numbering
     int32_t signal = 0;
     int64_t values[6] = {};
+    uint64_t in_child = 0;  // the caller's own count of what this child did, up to the report
 };
 
 // How a step was lost to the checker: it ran past the time-out, or its child died in it.
@@ -42,12 +43,16 @@ struct IsolatedRun {
     double timeout_seconds = 2.0;
     // The run stops after this many lost steps (each time-out costs a whole time-out).
     std::size_t max_lost = 3;
+    // In the checker, now and then: whether the run is to stop now (the whole run's time is
+    // spent); the step under way is then not run.
+    std::function<bool()> out_of_time;
 };
 
 struct IsolatedRunEnd {
     std::size_t lost = 0;
     bool stopped = false;       // ended early: max_lost steps were lost
     std::size_t last_step = 0;  // the first step not run when stopped
+    bool out_of_time = false;   // stopped by out_of_time
 };
 
 IsolatedRunEnd RunIsolated(const IsolatedRun &run);

@@ -81,6 +81,21 @@ foreach(row IN LISTS SEARCHCHECK_CALL_FAULTS)
         MATCHES "First broken call" "${message}")
 endforeach()
 
+# The process's state beyond the registers: AC left set (named before a misaligned access of the
+# checker's faults on it), and a fault handler of the routine's own left installed, which
+# swallowed the fault of its read past the source's NUL.
+searchcheck_faulty_library(alignment_check ${FAULTY}/alignment_check.c)
+searchcheck_test(rejects_alignment_check_left_set EXIT 1 ONE_FAILURE
+    ARGS ${R}/libalignment_check${SO} alignment_check --like strstr ${QUICK}
+    MATCHES "First broken call" "but: leaves the alignment-check flag \\(AC\\) set")
+if(NOT WIN32)
+    searchcheck_faulty_library(own_fault_handler ${FAULTY}/own_fault_handler.c)
+    searchcheck_test(rejects_own_fault_handler EXIT 1
+        ARGS ${R}/libown_fault_handler${SO} own_fault_handler --like strstr ${QUICK}
+        MATCHES "First broken call"
+                "but: installs a handler for SIGSEGV and leaves it installed: a routine's own fault handler hides its faults from the checker")
+endif()
+
 # Upper vector state left dirty: seen only where the processor has AVX and XGETBV with ECX=1.
 add_executable(searchcheck_has_upper_vector_check ${FAULTY}/has_upper_vector_check.c)
 searchcheck_faulty_assembly(avx_no_vzeroupper avx_no_vzeroupper)

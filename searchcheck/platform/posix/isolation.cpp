@@ -210,9 +210,11 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
             if (ready > 0 && !ReadReports(fds[0], &pending, run, &says)) {
                 break;
             }
-            if (watch.Stalled()) {
+            const bool out_of_time = run.out_of_time && run.out_of_time();
+            if (out_of_time || watch.Stalled()) {
                 kill(pid, SIGKILL);
-                timed_out = true;
+                timed_out = !out_of_time;
+                end.out_of_time = out_of_time;
                 while (ReadReports(fds[0], &pending, run, &says)) {
                 }
                 break;
@@ -231,6 +233,11 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
             break;
         }
         const auto step = static_cast<std::size_t>(shared->step.load());
+        if (end.out_of_time) {
+            end.stopped = true;
+            end.last_step = step;
+            break;
+        }
         if (run.on_lost) {
             run.on_lost(step, timed_out ? LostHow::TimedOut : LostHow::Died,
                         WIFSIGNALED(status) ? WTERMSIG(status) : 0);

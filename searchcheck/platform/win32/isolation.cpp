@@ -100,6 +100,7 @@ IsolatedRunEnd Replay(const IsolatedRun &run, std::size_t run_index,
             end.lost = static_cast<std::size_t>(r.values[0]);
             end.stopped = r.values[1] != 0;
             end.last_step = static_cast<std::size_t>(r.values[2]);
+            end.out_of_time = r.values[3] != 0;
         }
     }
     return end;
@@ -379,9 +380,11 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
             if (ended || !open) {
                 break;
             }
-            if (watch.Stalled()) {
+            const bool out_of_time = run.out_of_time && run.out_of_time();
+            if (out_of_time || watch.Stalled()) {
                 TerminateProcess(worker, 0xC000013Au);
-                timed_out = true;
+                timed_out = !out_of_time;
+                end.out_of_time = out_of_time;
                 WaitForSingleObject(worker, INFINITE);
                 ReadPipe(read_end, &pending, true);
                 HandReports(&pending, run, run_index, &says);
@@ -403,6 +406,11 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         }
         const auto step = static_cast<std::size_t>(shared->step.load());
         first = step + 1;
+        if (end.out_of_time) {
+            end.stopped = true;
+            end.last_step = step;
+            break;
+        }
         if (says == WorkerSays::Restart && !timed_out) {
             continue;
         }
@@ -427,6 +435,7 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
     ended.values[0] = static_cast<int64_t>(end.lost);
     ended.values[1] = end.stopped ? 1 : 0;
     ended.values[2] = static_cast<int64_t>(end.last_step);
+    ended.values[3] = end.out_of_time ? 1 : 0;
     Record(run_index, EventKind::End, ended);
     return end;
 }
