@@ -12,7 +12,8 @@ function(check name library)
     execute_process(COMMAND "${PROGRAM}" "${library}" slower_on_wings --like memmem --quick
                             ${ARGN}
                     RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 200)
-    if(NOT code EQUAL 0 OR NOT err STREQUAL "")
+    # Standard error holds at most the progress lines written off a terminal.
+    if(NOT code EQUAL 0 OR NOT err MATCHES "^(searchcheck: [^\n]* [0-9]+/[0-9]+, [0-9]+ s\n)*$")
         message(FATAL_ERROR "${name}: exit ${code}\n--- stdout:\n${out}\n--- stderr:\n${err}")
     endif()
     set(out "${out}" PARENT_SCOPE)
