@@ -7,7 +7,10 @@
 // declared) and those left unread, as far as the read-reach phase saw them (the watchpoints' exact
 // reach where measured, else the farthest read a guard page saw). The speed chart draws each
 // contender's figure (the mean of the middle half) as a bar and the spread of its rounds, from the
-// least to the median or the figure, whichever is larger, as a whisker.
+// least to the median or the figure, whichever is larger, as a whisker. Against an earlier run
+// (--baseline), each text's figure of the earlier run and of this one, both as shares of the
+// earlier run's, are two bars side by side, each with its middle half as a whisker; every text's
+// bars share one scale.
 #include "report_html.h"
 
 #include <algorithm>
@@ -38,6 +41,7 @@ code, pre { font: 12px monospace; white-space: pre-wrap; word-break: break-all; 
 rect.unread { fill: #e4e4e4; } rect.allowed { fill: #cfe8cf; } rect.read { fill: #3a9a3a; }
 rect.beyond { fill: #d22; } rect.text { fill: #8aa8d8; }
 rect.bar { fill: #9bb; } rect.bar.subject { fill: #3a6ea5; } line.whisker { stroke: #222; }
+rect.earlier { fill: #9bb; } rect.now { fill: #3a6ea5; } tr.baseline-row.beyond { background: #fbe3c8; }
 svg text { font: 11px sans-serif; }
 )";
 
@@ -216,6 +220,15 @@ std::string ReachSection(const CheckResult &result) {
     return out + "</section>\n";
 }
 
+// A horizontal whisker from x1 to x2 at y, its ends marked half pixels up and down.
+std::string Whisker(int x1, int x2, int y, int half) {
+    return Format(
+        "<line class=\"whisker\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
+        "<line class=\"whisker\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
+        "<line class=\"whisker\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>",
+        x1, y, x2, y, x1, y - half, x1, y + half, x2, y - half, x2, y + half);
+}
+
 // The chart of one text: a row per contender, its bar scaled to the row's largest figure.
 std::string SpeedChart(const SpeedOutcome &speed, const SpeedRow &row) {
     constexpr int kName = 170, kBarsWidth = 620, kRow = 18;
@@ -250,15 +263,87 @@ std::string SpeedChart(const SpeedOutcome &speed, const SpeedRow &row) {
                      Format("%u cycles (least %u, median %u)", figure, least,
                             row.median[i].value_or(figure)));
         const int mid = y + kRow / 2;
-        body += Format(
-            "<line class=\"whisker\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
-            "<line class=\"whisker\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>"
-            "<line class=\"whisker\" x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\"/>",
-            x(least), mid, x(high), mid, x(least), mid - 4, x(least), mid + 4, x(high), mid - 4,
-            x(high), mid + 4);
+        body += Whisker(x(least), x(high), mid, 4);
         body += SvgText(x(high) + 6, y + 13, Format("%u", figure));
     }
     return Svg(kName + kBarsWidth + 80, y, body, "cycles per call on " + row.name);
+}
+
+// A bar from 0 to figure and a whisker over [lower, upper], on a row at y; x maps a share of the
+// earlier run's figure to a pixel.
+template <typename X>
+std::string BarWithSpread(const X &x, int y, double figure, double lower, double upper,
+                          const char *cls, const std::string &title) {
+    constexpr int kHeight = 10;
+    const int mid = y + kHeight / 2;
+    return Rect(x(0), y, std::max(x(figure) - x(0), 1), kHeight, cls, title) +
+           Whisker(x(lower), x(upper), mid, 3);
+}
+
+// The earlier run's figure of one text (1, by its definition) above this run's (the ratio).
+std::string BaselineBars(const TextAgainstBaseline &t, double largest) {
+    constexpr int kLabel = 52, kBarsWidth = 300;
+    const auto x = [&](double share) {
+        return kLabel + static_cast<int>(std::max(share, 0.0) * kBarsWidth / largest);
+    };
+    std::string body = SvgText(kLabel - 6, 10, "earlier", "end");
+    body += BarWithSpread(x, 1, 1, t.earlier_lower, t.earlier_upper, "earlier",
+                          "earlier: middle half " + PercentRange(t.earlier_lower, t.earlier_upper));
+    body += SvgText(kLabel - 6, 24, "now", "end");
+    body += BarWithSpread(x, 15, t.ratio, t.now_lower, t.now_upper, "now",
+                          Format("now: %.3f of the earlier, middle half ", t.ratio) +
+                              PercentRange(t.now_lower, t.now_upper));
+    return Svg(kLabel + kBarsWidth + 8, 27, body, "the earlier and this run's figure on " + t.text);
+}
+
+// This run beside the earlier one (baseline.h).
+std::string BaselineSection(const BaselineComparison &b) {
+    std::string out = "<section id=\"baseline\"><h2>Against the earlier run</h2>\n<p>In <code>" +
+                      HtmlEscaped(b.file) + "</code>: " + HtmlEscaped(b.earlier) + "</p>\n";
+    out += "<p id=\"baseline-verdict\" class=\"verdict\">" + HtmlEscaped(b.verdict) + "</p>\n";
+    if (!b.differences.empty()) {
+        out += "<ul id=\"baseline-differences\">";
+        for (const std::string &d : b.differences) {
+            out += "<li>Not alike: " + HtmlEscaped(d) + "</li>";
+        }
+        out += "</ul>\n";
+    }
+    if (!b.texts.empty()) {
+        out += Format(
+            "<p>The routine's figure relative to the other routines' in each run, as a share of "
+            "the earlier run's (the bars), the whiskers the middle halves of the two runs' rounds. "
+            "Beyond the spread: the middle halves are apart, and the ratio is beyond three times "
+            "%.1f %%, the typical move of the other routines, unchanged code, between the two "
+            "runs.</p>\n",
+            (b.between_runs - 1) * 100);
+        double largest = 1;
+        for (const TextAgainstBaseline &t : b.texts) {
+            largest = std::max({largest, t.ratio, t.earlier_upper, t.now_upper});
+        }
+        out +=
+            "<table id=\"baseline-texts\"><tr><th>text</th><th>earlier and now</th>"
+            "<th>now / earlier</th><th>change</th><th></th></tr>\n";
+        for (const TextAgainstBaseline &t : b.texts) {
+            out += std::string("<tr class=\"baseline-row ") + (t.beyond ? "beyond" : "within") +
+                   "\"><td class=\"text\">" + HtmlEscaped(t.text) + "</td><td>" +
+                   BaselineBars(t, largest) +
+                   Format("</td><td>%.3f</td><td>%+.1f %%</td><td>", t.ratio, (t.ratio - 1) * 100) +
+                   (t.beyond ? "beyond the spread" : "within the spread") +
+                   (t.note.empty() ? std::string() : " (" + HtmlEscaped(t.note) + ")") +
+                   "</td></tr>\n";
+        }
+        out += "</table>\n";
+    }
+    if (b.changed.empty()) {
+        out += "<p>Correctness and reach: as before</p>\n";
+    } else {
+        out += "<ul id=\"baseline-changed\">";
+        for (const std::string &c : b.changed) {
+            out += "<li>Changed: " + HtmlEscaped(c) + "</li>";
+        }
+        out += "</ul>\n";
+    }
+    return out + "</section>\n";
 }
 
 std::string SpeedSection(const SpeedOutcome &speed) {
@@ -344,7 +429,8 @@ std::string HtmlReport(const CheckResult &result, const std::string &version) {
     if (result.speed) {
         out += SpeedSection(*result.speed);
     }
-    // The --baseline comparison, where the run has one, goes here: each text's figures before
-    // and after side by side, after the speed of this run.
+    if (result.baseline) {
+        out += BaselineSection(*result.baseline);
+    }
     return out + "</body></html>\n";
 }

@@ -321,10 +321,6 @@ std::string ShowSpeed(const CheckResult &result) {
     return out;
 }
 
-std::string Spread(double lower, double upper) {
-    return Format("%+.1f to %+.1f %%", (lower - 1) * 100, (upper - 1) * 100);
-}
-
 // This run beside the earlier one (baseline.h).
 std::string ShowBaseline(const BaselineComparison &b) {
     std::string out = "\nAgainst the earlier run in " + b.file + ": " + b.earlier + "\n";
@@ -344,8 +340,8 @@ std::string ShowBaseline(const BaselineComparison &b) {
         out += Format("    %-52s %6.3f  %+6.1f %%  %-18s earlier %s, now %s\n", t.text.c_str(),
                       t.ratio, (t.ratio - 1) * 100,
                       t.beyond ? "beyond the spread" : "within the spread",
-                      Spread(t.earlier_lower, t.earlier_upper).c_str(),
-                      Spread(t.now_lower, t.now_upper).c_str());
+                      PercentRange(t.earlier_lower, t.earlier_upper).c_str(),
+                      PercentRange(t.now_lower, t.now_upper).c_str());
         if (!t.note.empty()) {
             out += "      (" + t.note + ")\n";
         }

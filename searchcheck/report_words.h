@@ -32,4 +32,9 @@ inline std::string Bytes(std::size_t n) {
     return Counted(n, "byte", "bytes");
 }
 
+// "-1.2 to +3.4 %": a span of ratios (1 is no change) as percentages.
+inline std::string PercentRange(double lower, double upper) {
+    return Format("%+.1f to %+.1f %%", (lower - 1) * 100, (upper - 1) * 100);
+}
+
 #endif

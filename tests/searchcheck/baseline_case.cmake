@@ -1,7 +1,8 @@
 # searchcheck --baseline on real runs: a routine run once with --json, then again set beside that
 # run, must be within the spread on every text; the same routine made some 20 % slower on
 # searchbed's TestSubD (faulty/slower_on_wings.c) must be named slower there, and on no other
-# text either way. The JSON file says the same verdict.
+# text either way. The JSON file says the same verdict, and the HTML page of the slower run shows
+# the comparison: its verdict line and one row per text, that of TestSubD alone marked beyond.
 #
 #   cmake -DPROGRAM=path -DSAME=lib -DSLOWER=lib -DWORK=dir -P baseline_case.cmake
 
@@ -33,13 +34,39 @@ function(verdict_of name expected)
         message(FATAL_ERROR "${name}: the JSON file's verdict is '${in_json}', the report's '${said}'")
     endif()
     message(STATUS "${name}: ${said}")
+    set(said "${said}" PARENT_SCOPE)
 endfunction()
 
 check(before "${SAME}" --json "${WORK}/before.json")
 check(same "${SAME}" --baseline "${WORK}/before.json" --json "${WORK}/same.json")
 verdict_of(same "^within the spread on all [0-9]+ texts$")
-check(slower "${SLOWER}" --baseline "${WORK}/before.json" --json "${WORK}/slower.json")
+check(slower "${SLOWER}" --baseline "${WORK}/before.json" --json "${WORK}/slower.json"
+      --html "${WORK}/slower.html")
 verdict_of(slower "^slower on 1: Mainstr, TestSubD \\+(1[0-9]|2[0-9])\\.[0-9] %, beyond the spread; [0-9]+ within the spread$")
 if(NOT out MATCHES "\n    Mainstr, TestSubD +1\\.[12][0-9]* +\\+[0-9.]+ % +beyond the spread ")
     message(FATAL_ERROR "slower: TestSubD's line does not say beyond the spread\n${out}")
+endif()
+
+# The page: the section with the report's verdict line, every text a row, TestSubD's alone beyond.
+file(READ "${WORK}/slower.html" html)
+string(REGEX MATCH "<section id=\"baseline\">.*</section>" section "${html}")
+if(NOT section)
+    message(FATAL_ERROR "slower.html: no section id=\"baseline\"")
+endif()
+string(REPLACE "&#39;" "'" section_text "${section}")
+string(FIND "${section_text}" ">${said}</p>" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "slower.html: the section has no verdict line '${said}'\n${section}")
+endif()
+string(REGEX MATCHALL "<tr class=\"baseline-row (beyond|within)\">" rows "${section}")
+string(REGEX MATCHALL "<tr class=\"baseline-row beyond\"><td class=\"text\">[^<]*<" beyond
+       "${section}")
+string(REGEX MATCHALL "    [^\n]* +[0-9.]+ +[-+][0-9.]+ % +(beyond|within) the spread " text_rows
+       "${out}")
+list(LENGTH rows row_count)
+list(LENGTH text_rows text_row_count)
+if(NOT row_count EQUAL text_row_count OR row_count EQUAL 0 OR NOT beyond MATCHES
+   "^<tr class=\"baseline-row beyond\"><td class=\"text\">Mainstr, TestSubD<$")
+    message(FATAL_ERROR "slower.html: ${row_count} rows (the report has ${text_row_count}), "
+                        "beyond: '${beyond}'\n${section}")
 endif()
