@@ -274,7 +274,7 @@ OPTIONS
         timed on a window of 64 KiB from its middle (a run without it times their first
         4 MiB). Measured on an AMD EPYC virtual machine (KVM, shared), for the C example
         examples/my_memmem.c on x86-64 Linux: 10 s without the real texts, 15 s with all
-        seven installed (without --quick: 13 s and 47 s).
+        seven installed (without --quick: 15 s and 47 s).
     --no-timing
         Leave out the speed phase.
     --max-time SECONDS
