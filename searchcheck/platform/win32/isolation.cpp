@@ -1,12 +1,13 @@
 // RunIsolated on Windows: each run of steps is a worker process, searchcheck.exe started again
 // with the same command line and, in the environment, which run of steps it is to make and from
-// which step, the write end of an anonymous pipe for its reports, the read end of one for the
-// history, and a shared mapping with two counters (the step it is in and a stamp bumped at every
-// step). The worker goes through the same setup as the checker; its runs are numbered in the order
-// the checker makes them. What the checker does depends on what earlier runs reported (a failure
-// found is shrunk by further runs), so the checker keeps the history of every run (each report,
-// each lost step, each end) and hands it to the worker, whose earlier runs replay it to their
-// callbacks instead of calling the routine: the worker reaches its run in the checker's state.
+// which step, the read end of an anonymous pipe for the history, and a shared mapping with two
+// counters (the step it is in and a stamp bumped at every step) and the ring its reports go
+// through (report_ring.h). The worker goes through the same setup as the checker; its runs are
+// numbered in the order the checker makes them. What the checker does depends on what earlier runs
+// reported (a failure found is shrunk by further runs), so the checker keeps the history of every
+// run (each report, each lost step, each end) and hands it to the worker, whose earlier runs replay
+// it to their callbacks instead of calling the routine: the worker reaches its run in the checker's
+// state.
 //
 // A fault inside a step reaches a vectored exception handler, which resumes the worker on a stack
 // of its own in a function that jumps back to the step loop; the step's fault handler then runs.
@@ -35,6 +36,7 @@
 #include "platform/step_counters.h"
 #include "platform/win32/context_registers.h"
 #include "platform/win32/exception_signal.h"
+#include "platform/win32/report_ring.h"
 #include "platform/win32/self_process.h"
 
 namespace {
@@ -46,15 +48,14 @@ constexpr uint32_t kOutOfMemoryCode = 0xFFFFFFFDu;
 // What the environment tells a worker.
 struct WorkerOrder {
     bool worker = false;
-    unsigned long long run = 0, first = 0, pipe = 0, history = 0, mapping = 0;
+    unsigned long long run = 0, first = 0, history = 0, mapping = 0;
 };
 
 WorkerOrder ReadWorkerOrder() {
     WorkerOrder order;
     const std::wstring text = SelfOrder(kWorkerVariable);
-    if (!text.empty() &&
-        std::swscanf(text.c_str(), L"%llu %llu %llu %llu %llu", &order.run, &order.first,
-                     &order.pipe, &order.history, &order.mapping) == 5) {
+    if (!text.empty() && std::swscanf(text.c_str(), L"%llu %llu %llu %llu", &order.run,
+                                      &order.first, &order.history, &order.mapping) == 4) {
         order.worker = true;
     }
     return order;
@@ -114,7 +115,7 @@ void Record(std::size_t run_index, EventKind kind, const StepReport &report) {
     g_history.push_back(event);
 }
 
-HANDLE g_report_pipe = nullptr;
+WorkerShared *g_shared = nullptr;  // in a worker: what it shares with the checker
 std::size_t g_runs_begun = 0;
 
 // The worker's step and its fault, as seen by the exception handler.
@@ -191,12 +192,12 @@ __attribute__((noinline)) void RunOneStep() {
 }
 
 [[noreturn]] void WorkerLoop(const IsolatedRun &run, const WorkerOrder &order) {
-    g_report_pipe = NumberedHandle(order.pipe);
-    auto *shared = static_cast<StepCounters *>(MapViewOfFile(
-        NumberedHandle(order.mapping), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(StepCounters)));
-    if (shared == nullptr) {
+    g_shared = static_cast<WorkerShared *>(MapViewOfFile(
+        NumberedHandle(order.mapping), FILE_MAP_ALL_ACCESS, 0, 0, sizeof(WorkerShared)));
+    if (g_shared == nullptr) {
         ExitProcess(3);
     }
+    StepCounters *shared = &g_shared->counters;
     AddVectoredExceptionHandler(1, OnException);
     g_run = &run;
     try {
@@ -228,13 +229,14 @@ __attribute__((noinline)) void RunOneStep() {
 // in a new worker, or out of memory.
 enum class WorkerSays : uint8_t { Running, Done, Restart, OutOfMemory };
 
-// Hands the whole reports in pending to the run; sets *says at the worker's last.
-void HandReports(std::string *pending, const IsolatedRun &run, std::size_t run_index,
+// Hands the reports the worker has written since the last call to the run; sets *says at the
+// worker's last.
+void TakeReports(ReportRing *ring, const IsolatedRun &run, std::size_t run_index,
                  WorkerSays *says) {
-    std::size_t at = 0;
-    for (; at + sizeof(StepReport) <= pending->size(); at += sizeof(StepReport)) {
-        StepReport report;
-        std::memcpy(&report, pending->data() + at, sizeof report);
+    const uint64_t written = ring->written.load(std::memory_order_acquire);
+    for (uint64_t at = ring->taken.load(std::memory_order_relaxed); at < written; ++at) {
+        const StepReport report = ring->slots[at % kReportRingSlots];
+        ring->taken.store(at + 1, std::memory_order_release);
         if (report.code == kDoneCode) {
             *says = WorkerSays::Done;
         } else if (report.code == kRestartCode) {
@@ -248,28 +250,6 @@ void HandReports(std::string *pending, const IsolatedRun &run, std::size_t run_i
             }
         }
     }
-    pending->erase(0, at);
-}
-
-// Reads what the pipe holds now (all of it until its end when drain); false at its end.
-bool ReadPipe(HANDLE pipe, std::string *pending, bool drain) {
-    for (;;) {
-        DWORD available = 0;
-        if (!drain) {
-            if (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) == 0) {
-                return false;
-            }
-            if (available == 0) {
-                return true;
-            }
-        }
-        char chunk[4096];
-        DWORD got = 0;
-        if (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) == 0 || got == 0) {
-            return false;
-        }
-        pending->append(chunk, got);
-    }
 }
 
 [[noreturn]] void Fail(const char *what) {
@@ -277,14 +257,12 @@ bool ReadPipe(HANDLE pipe, std::string *pending, bool drain) {
     std::exit(2);
 }
 
-// Starts the worker for run number `run_index` from step `first`, with the report pipe's write
-// end, the history pipe's read end and the mapping; its standard streams are NUL.
-HANDLE StartWorker(std::size_t run_index, std::size_t first, HANDLE pipe, HANDLE history,
-                   HANDLE mapping) {
+// Starts the worker for run number `run_index` from step `first`, with the history pipe's read
+// end and the mapping; its standard streams are NUL.
+HANDLE StartWorker(std::size_t run_index, std::size_t first, HANDLE history, HANDLE mapping) {
     wchar_t order[160];
-    std::swprintf(order, 160, L"%llu %llu %llu %llu %llu",
-                  static_cast<unsigned long long>(run_index),
-                  static_cast<unsigned long long>(first), HandleNumber(pipe), HandleNumber(history),
+    std::swprintf(order, 160, L"%llu %llu %llu %llu", static_cast<unsigned long long>(run_index),
+                  static_cast<unsigned long long>(first), HandleNumber(history),
                   HandleNumber(mapping));
     HANDLE worker = StartSelf(kWorkerVariable, order, nullptr);
     if (worker == nullptr) {
@@ -296,16 +274,13 @@ HANDLE StartWorker(std::size_t run_index, std::size_t first, HANDLE pipe, HANDLE
 }  // namespace
 
 void SendStepReport(const StepReport &report) {
-    const char *bytes = reinterpret_cast<const char *>(&report);
-    DWORD left = sizeof report;
-    while (left > 0) {
-        DWORD put = 0;
-        if (WriteFile(g_report_pipe, bytes, left, &put, nullptr) == 0 || put == 0) {
-            ExitProcess(3);  // the checker is gone
-        }
-        bytes += put;
-        left -= put;
+    ReportRing &ring = g_shared->reports;
+    const uint64_t at = ring.written.load(std::memory_order_relaxed);
+    while (at - ring.taken.load(std::memory_order_acquire) >= kReportRingSlots) {
+        Sleep(1);  // full: the checker empties it at its next look
     }
+    ring.slots[at % kReportRingSlots] = report;
+    ring.written.store(at + 1, std::memory_order_release);
 }
 
 IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
@@ -322,23 +297,20 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
 
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
-                                        sizeof(StepCounters), nullptr);
+                                        sizeof(WorkerShared), nullptr);
     if (mapping == nullptr) {
         Fail("CreateFileMappingW");
     }
-    auto *shared = static_cast<StepCounters *>(
-        MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(StepCounters)));
-    if (shared == nullptr) {
+    auto *worker_shared = static_cast<WorkerShared *>(
+        MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(WorkerShared)));
+    if (worker_shared == nullptr) {
         Fail("MapViewOfFile");
     }
+    StepCounters *shared = &worker_shared->counters;
+    ReportRing *reports = &worker_shared->reports;
 
     std::size_t first = 0;
     while (first < run.count) {
-        HANDLE read_end = nullptr, write_end = nullptr;
-        if (CreatePipe(&read_end, &write_end, &inherited, 0) == 0) {
-            Fail("CreatePipe");
-        }
-        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
         HANDLE history_read = nullptr, history_write = nullptr;
         if (CreatePipe(&history_read, &history_write, &inherited, 0) == 0) {
             Fail("CreatePipe");
@@ -346,10 +318,11 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         SetHandleInformation(history_write, HANDLE_FLAG_INHERIT, 0);
         shared->step.store(first);
         shared->stamp.store(0);
+        reports->written.store(0);
+        reports->taken.store(0);
         std::fflush(stdout);
         std::fflush(stderr);
-        HANDLE worker = StartWorker(run_index, first, write_end, history_read, mapping);
-        CloseHandle(write_end);
+        HANDLE worker = StartWorker(run_index, first, history_read, mapping);
         CloseHandle(history_read);
         // The history of the earlier runs (a worker that dies before reading it all breaks the
         // pipe, and the write ends).
@@ -369,15 +342,13 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         }
         CloseHandle(history_write);
 
-        std::string pending;
         WorkerSays says = WorkerSays::Running;
         bool timed_out = false;
         StallWatch watch(*shared, run);
         for (;;) {
             const bool ended = WaitForSingleObject(worker, 20) == WAIT_OBJECT_0;
-            const bool open = ReadPipe(read_end, &pending, ended);
-            HandReports(&pending, run, run_index, &says);
-            if (ended || !open) {
+            TakeReports(reports, run, run_index, &says);
+            if (ended) {
                 break;
             }
             const bool out_of_time = run.out_of_time && run.out_of_time();
@@ -386,8 +357,7 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
                 timed_out = !out_of_time;
                 end.out_of_time = out_of_time;
                 WaitForSingleObject(worker, INFINITE);
-                ReadPipe(read_end, &pending, true);
-                HandReports(&pending, run, run_index, &says);
+                TakeReports(reports, run, run_index, &says);
                 break;
             }
         }
@@ -395,9 +365,8 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
         DWORD exit_code = 0;
         GetExitCodeProcess(worker, &exit_code);
         CloseHandle(worker);
-        CloseHandle(read_end);
         if (says == WorkerSays::OutOfMemory) {
-            UnmapViewOfFile(shared);
+            UnmapViewOfFile(worker_shared);
             CloseHandle(mapping);
             throw std::bad_alloc();
         }
@@ -429,7 +398,7 @@ IsolatedRunEnd RunIsolated(const IsolatedRun &run) {
             break;
         }
     }
-    UnmapViewOfFile(shared);
+    UnmapViewOfFile(worker_shared);
     CloseHandle(mapping);
     StepReport ended;
     ended.values[0] = static_cast<int64_t>(end.lost);
