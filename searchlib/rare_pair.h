@@ -64,8 +64,8 @@ inline constexpr size_t kWorkAllowance = 1024;
 // than the widest kernel's loads of those bytes. The sample: the last kRechoiceSample bytes
 // scanned, still in L1, or all the starts before it where fewer are scanned, but never fewer
 // than kRechoiceFirst (the first start at which a re-choice may be made). A re-choice costs 300
-// to 4000 ticks here (a count of each distinct byte of the needle's window and of a few pairs and
-// sets of offsets over the sample), about what 16 to 200 false candidates cost; so one is made
+// to 3000 ticks here (a count of each distinct byte of the needle's window and of a few pairs and
+// sets of offsets over the sample), about what 10 to 200 false candidates cost; so one is made
 // only where the rest of the haystack is worth it: kRechoiceRest starts or more remain, or the
 // rest would bring more than kRechoiceWorth false candidates at the rate of the evidence (a text
 // whose rare bytes are everywhere: a few hundred starts of evidence, a few KiB of rest). And at
