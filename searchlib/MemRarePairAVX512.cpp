@@ -425,6 +425,14 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ByteScan64(co
         }
         return tail != 0 ? hay + n - 32 + __builtin_ctz(tail) : nullptr;
     }
+    // The first 32 bytes by a compare into a vector and its byte mask, which return a near byte
+    // (a common byte's, a few bytes on) sooner than a compare into a mask register.
+    const __m256i near = _mm256_set1_epi8(static_cast<char>(byte));
+    const auto head = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay)), near)));
+    if (head != 0) {
+        return hay + __builtin_ctz(head);
+    }
     const __m512i key = _mm512_set1_epi8(static_cast<char>(byte));
     const auto first = static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(hay), key));
     if (first != 0) {

@@ -55,25 +55,40 @@ RARE_PAIR_INLINE PairBytes<V> Broadcast(const Search &s) {
             V::Splat(static_cast<uint8_t>(second_byte))};
 }
 
-// The bytes of a filter's offsets past its pair (K - 2 of them; a pair's one entry unused),
-// broadcast as Broadcast does, and where their streams begin.
-template <class V, size_t K>
+// The bytes of a filter's N offsets past its pair, broadcast as Broadcast does, and where their
+// streams begin: one member each, no array (an array indexed in a loop may stay in memory, where
+// AddressSanitizer's scope checks need a cleanup; see Compared).
+template <class V, size_t N>
 struct MoreBytes {
-    static constexpr size_t kMore = K > 2 ? K - 2 : 1;
-    typename V::Vec bytes[kMore];
-    const uint8_t *at[kMore];
+    typename V::Vec byte;
+    const uint8_t *at;
+    MoreBytes<V, N - 1> rest;
 };
-template <class V, size_t K>
-RARE_PAIR_INLINE MoreBytes<V, K> BroadcastMore(const Search &s) {
-    MoreBytes<V, K> more;
-#pragma GCC unroll 8
-    for (size_t k = 0; k + 2 < K; ++k) {
+template <class V>
+struct MoreBytes<V, 0> {};
+
+// The filter's offsets past the pair from the k-th on: N of them.
+template <class V, size_t N>
+RARE_PAIR_INLINE MoreBytes<V, N> BroadcastMore(const Search &s, size_t k = 0) {
+    if constexpr (N == 0) {
+        return {};
+    } else {
         auto byte = static_cast<uint32_t>(s.moreBytes >> (8 * k)) & 0xFF;
         __asm__("" : "+r"(byte));
-        more.bytes[k] = V::Splat(static_cast<uint8_t>(byte));
-        more.at[k] = s.hay + ((s.moreOffsets >> (8 * k)) & 0xFF);
+        return {V::Splat(static_cast<uint8_t>(byte)), s.hay + ((s.moreOffsets >> (8 * k)) & 0xFF),
+                BroadcastMore<V, N - 1>(s, k + 1)};
     }
-    return more;
+}
+
+// The test narrowed by the N offsets of `more` at the block of starts from `block`.
+template <class V, size_t N>
+RARE_PAIR_INLINE typename V::Vec Narrowed(typename V::Vec test, const MoreBytes<V, N> &more,
+                                          size_t block) {
+    if constexpr (N == 0) {
+        return test;
+    } else {
+        return Narrowed<V, N - 1>(V::With(test, more.at + block, more.byte), more.rest, block);
+    }
 }
 
 // The test of the block of starts from `block`, a and b the streams of the pair's bytes: by the
@@ -81,20 +96,16 @@ RARE_PAIR_INLINE MoreBytes<V, K> BroadcastMore(const Search &s) {
 template <class V, size_t K>
 RARE_PAIR_INLINE typename V::Vec FilterTest(const uint8_t *a, const uint8_t *b, size_t block,
                                             const PairBytes<V> &bytes,
-                                            const MoreBytes<V, K> &more) {
-    typename V::Vec test = V::Tested(a + block, b + block, bytes.first, bytes.second);
-#pragma GCC unroll 8
-    for (size_t k = 0; k + 2 < K; ++k) {
-        test = V::With(test, more.at[k] + block, more.bytes[k]);
-    }
-    return test;
+                                            const MoreBytes<V, K - 2> &more) {
+    return Narrowed<V, K - 2>(V::Tested(a + block, b + block, bytes.first, bytes.second), more,
+                              block);
 }
 
 // Bit k: the start base + k passes the filter of K offsets.
 template <class V, size_t K = 2>
 RARE_PAIR_INLINE typename V::Mask BlockStarts(const Search &s, size_t base,
                                               const PairBytes<V> &bytes) {
-    const MoreBytes<V, K> more = BroadcastMore<V, K>(s);
+    const MoreBytes<V, K - 2> more = BroadcastMore<V, K - 2>(s);
     return V::Starts(FilterTest<V, K>(s.hay + s.first, s.hay + s.second, base, bytes, more));
 }
 
@@ -202,26 +213,33 @@ RARE_PAIR_INLINE PassVerdict CheckPass(Search &s, size_t at, const typename V::V
     }
 }
 
-// The search over the starts from *at on by the filter of K offsets: kBlocks blocks a pass, each
+// Where a scan by one filter ended: the search's answer (done), or the start to go on from with
+// the filter chosen anew. Returned, not stored through a pointer (see Compared).
+struct Resumed {
+    bool done;
+    const void *found;
+    size_t next;
+};
+
+// The search over the starts from `at` on by the filter of K offsets: kBlocks blocks a pass, each
 // of K loads, the first aligned, their tests merged and tested once; fewer starts left than a
 // pass: ScanRest. Done with the search's answer, or not done where a check of candidates left
-// the evidence for a re-choice and the filter was chosen anew: the scan goes on from *at, the
-// next pass, with it.
+// the evidence for a re-choice and the filter was chosen anew: the scan goes on from the next
+// pass with it.
 template <class V, size_t K>
-RARE_PAIR_INLINE Verdict ScanFiltered(Search &s, size_t *from) {
+RARE_PAIR_INLINE Resumed ScanFiltered(Search &s, size_t at) {
     constexpr size_t kPass = V::kBlocks * V::kWidth;
-    size_t at = *from;
     if (V::kAlignedStream && at + V::kWidth <= s.starts) {
         const Verdict head = ScanToAligned<V, K>(s, &at);
         if (head.done) {
-            return head;
+            return {true, head.found, 0};
         }
     }
     const uint8_t *const a = s.hay + s.first;
     const uint8_t *const b = s.hay + s.second;
     const size_t starts = s.starts;
     PairBytes<V> bytes = Broadcast<V>(s);
-    MoreBytes<V, K> more = BroadcastMore<V, K>(s);
+    MoreBytes<V, K - 2> more = BroadcastMore<V, K - 2>(s);
     for (; at + kPass <= starts; at += kPass) {
         typename V::Vec tests[V::kBlocks];
 #pragma GCC unroll 4
@@ -231,32 +249,39 @@ RARE_PAIR_INLINE Verdict ScanFiltered(Search &s, size_t *from) {
         const PassVerdict pass = CheckPass<V>(s, at, tests);
         if (pass.checked) {
             if (pass.verdict.done) {
-                return pass.verdict;
+                return {true, pass.verdict.found, 0};
             }
             if (Rechosen(s, at + kPass)) {
-                *from = at + kPass;
-                return {false, nullptr};
+                return {false, nullptr, at + kPass};
             }
             bytes = Broadcast<V>(s);
-            more = BroadcastMore<V, K>(s);
+            more = BroadcastMore<V, K - 2>(s);
         }
     }
-    return {true, ScanRest<V, K>(s, at)};
+    return {true, ScanRest<V, K>(s, at), 0};
+}
+
+// ScanFiltered out of line, for the filters wider than a pair: the pair's loop, which every search
+// runs first, keeps the small frame that a short search needs, and each width's loop a frame of
+// its own.
+template <class V, size_t K>
+RARE_PAIR_TARGET __attribute__((noinline)) Resumed ScanWide(Search &s, size_t at) {
+    return ScanFiltered<V, K>(s, at);
 }
 
 // The search over the starts from `at` on once a re-choice has taken a filter wider than a
 // pair: each width its own loop (no test of the width in the hot loop), a re-choice beginning
-// again at the next pass. Out of line: the pair's loop, which every search runs first, keeps
-// the small frame that a short search needs.
+// again at the next pass.
 template <class V>
 RARE_PAIR_TARGET __attribute__((noinline)) const void *ScanWider(Search &s, size_t at) {
     for (;;) {
-        const Verdict verdict = s.tested == 2             ? ScanFiltered<V, 2>(s, &at)
-                                : s.tested == kWideFilter ? ScanFiltered<V, kWideFilter>(s, &at)
-                                                          : ScanFiltered<V, kWidestFilter>(s, &at);
-        if (verdict.done) {
-            return verdict.found;
+        const Resumed scan = s.tested == 2             ? ScanWide<V, 2>(s, at)
+                             : s.tested == kWideFilter ? ScanWide<V, kWideFilter>(s, at)
+                                                       : ScanWide<V, kWidestFilter>(s, at);
+        if (scan.done) {
+            return scan.found;
         }
+        at = scan.next;
     }
 }
 
@@ -272,10 +297,11 @@ RARE_PAIR_INLINE const void *ScanPairs(Search &s, size_t at) {
         return ScanWider<V>(s, at);
     }
     for (;;) {
-        const Verdict verdict = ScanFiltered<V, 2>(s, &at);
-        if (verdict.done) {
-            return verdict.found;
+        const Resumed scan = ScanFiltered<V, 2>(s, at);
+        if (scan.done) {
+            return scan.found;
         }
+        at = scan.next;
         if (s.tested != 2) {
             return ScanWider<V>(s, at);
         }
