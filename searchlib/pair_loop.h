@@ -56,8 +56,7 @@ RARE_PAIR_INLINE PairBytes<V> Broadcast(const Search &s) {
 }
 
 // The bytes of a filter's N offsets past its pair, broadcast as Broadcast does, and where their
-// streams begin: one member each, no array (an array indexed in a loop may stay in memory, where
-// AddressSanitizer's scope checks need a cleanup; see Compared).
+// streams begin: one member each, the rest nested (a pair's N is 0, for which no array exists).
 template <class V, size_t N>
 struct MoreBytes {
     typename V::Vec byte;
