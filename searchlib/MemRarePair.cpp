@@ -67,19 +67,30 @@
 //
 // The pair chosen again. The table is right on average and wrong for a text whose "rare" bytes
 // are common or sit together (a quotation's attribution line "\n\t\t-- " every few hundred
-// bytes; UTF-8's second bytes in Russian), where each false candidate costs a branch miss and a
-// compare, far more than the loads of the bytes around it, yet too little work for Two-Way. So
-// the false candidates are counted too: more than 16 within 8 KiB advanced (above one per 512
-// bytes) and the pair is chosen again from the last 1 KiB scanned, still in L1 (rare_pair.cpp):
-// each distinct byte of the needle's first 32 counted there with vector compares, the four
-// offsets whose bytes are rarest there (the table breaking ties), and of the pairs among them the
-// one that sits at fewest of those starts, where that is fewer than the pair in use; a pair of
-// bytes that the text repeats together at the needle's distance loses to one that it does not.
-// The loops check the evidence after each check of candidates and go on from the next block with
-// the new pair (all starts before it were tested with the old one). A re-choice (1500 to
-// 4000 time-stamp ticks here, by the needle's distinct bytes) is made at most once per 64 KiB
-// advanced and only where 16 KiB of starts remain, so its work is linear in n and a call that ends
-// early never makes one; the Two-Way count goes on across it.
+// bytes; UTF-8's second bytes in Russian; a text of two to four letters, DNA, where every pair of
+// the needle's bytes passes a start in 4 or 16), where each false candidate costs a branch miss
+// and a compare, far more than the loads of the bytes around it, yet too little work for
+// Two-Way. So the false candidates are counted too: more than 16 within 8 KiB advanced (above
+// one per 512 bytes) and the filter is chosen again from the last 1 KiB scanned, or all the
+// starts scanned where fewer, still in L1 (rare_pair.cpp): each distinct byte of the needle's
+// first 32 counted there with vector compares, the four offsets whose bytes are rarest there
+// (the table breaking ties), and of the pairs among them the one that sits at fewest of those
+// starts, where that is fewer than the pair in use; a pair of bytes that the text repeats
+// together at the needle's distance loses to one that it does not. Where even that pair passes
+// more than one start in 64 of the sample, the filter grows: the four offsets of the sample's
+// rarest bytes, tested together (four loads a block), and where those still do, eight, each
+// taken only where it passes at most half the starts of the one before; in random text of two
+// letters eight offsets pass a start in 256, of four letters four do. Each width is its own
+// instantiation of the loop, out of line, so the pair's loop that every search runs keeps its
+// frame and no test of the width sits in a hot loop; the VBMI form hands a wider filter to the
+// BW loop. The loops check the evidence after each check of candidates and go on from the next
+// pass with the new filter (all starts before it were tested with the old one); a candidate is
+// still compared whole, so the filter never changes an answer. A re-choice (300 to 3000
+// time-stamp ticks here, by the needle's distinct bytes and the sample) is made from the 256th
+// start on, at most once per 64 KiB advanced, and only where 16 KiB of starts remain or where
+// the rest would bring more than 256 false candidates at the rate of the evidence (a text whose
+// rare bytes are everywhere is worth it a few KiB from its end), so its work is linear in n and a
+// short call with few false candidates never makes one; the Two-Way count goes on across it.
 //
 // The kernels. SSE2 (16 starts per block, MemRarePairSSE2.cpp), AVX2 (32) and AVX-512BW (64), the
 // last in two forms (without and with AVX-512VBMI: "avx512" and "avx512vbmi"), each compiled

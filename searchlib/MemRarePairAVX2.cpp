@@ -28,6 +28,10 @@ struct Avx2 {
         const Vec at_b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b));
         return _mm256_and_si256(_mm256_cmpeq_epi8(at_a, first), _mm256_cmpeq_epi8(at_b, second));
     }
+    static RARE_PAIR_INLINE Vec With(Vec x, const uint8_t *p, Vec byte) {
+        return _mm256_and_si256(
+            x, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), byte));
+    }
     static RARE_PAIR_INLINE Vec Merged(Vec x, Vec y) { return _mm256_or_si256(x, y); }
     static RARE_PAIR_INLINE Mask Starts(Vec x) {
         return static_cast<Mask>(_mm256_movemask_epi8(x));

@@ -41,6 +41,10 @@ struct Avx512 {
         return _mm512_ternarylogic_epi64(_mm512_xor_si512(_mm512_loadu_si512(a), first),
                                          _mm512_loadu_si512(b), second, 0xF6);  // A | (B ^ C)
     }
+    // The misses x, and where the bytes at p are not the byte: one ternary-logic instruction.
+    static RARE_PAIR_INLINE Vec With(Vec x, const uint8_t *p, Vec byte) {
+        return _mm512_ternarylogic_epi64(x, _mm512_loadu_si512(p), byte, 0xF6);  // A | (B ^ C)
+    }
     static RARE_PAIR_INLINE Vec Merged(Vec x, Vec y) { return _mm512_min_epu8(x, y); }
     static RARE_PAIR_INLINE Mask Starts(Vec x) {
         return static_cast<Mask>(_mm512_testn_epi8_mask(x, x));
@@ -84,8 +88,9 @@ RARE_PAIR_AVX512VBMI __attribute__((always_inline)) inline __m512i ShiftedMisses
 // (n - first >= s.starts + d >= 64).
 RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
     for (;;) {  // once per pair: a pair chosen anew begins again at its stream's alignment
-        if (s.second - s.first >= 32) {
-            return ScanFrom(s, at);  // a long needle's pair: too far apart for the permute
+        if (s.second - s.first >= 32 || s.tested != 2) {
+            // a long needle's pair, too far apart for the permute, or a wider filter
+            return ScanFrom(s, at);
         }
         const Verdict head = ScanToAligned<Avx512>(s, &at);
         if (head.done) {
@@ -419,6 +424,14 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ByteScan64(co
             return hay + __builtin_ctz(head);
         }
         return tail != 0 ? hay + n - 32 + __builtin_ctz(tail) : nullptr;
+    }
+    // The first 32 bytes by a compare into a vector and its byte mask, which return a near byte
+    // (a common byte's, a few bytes on) sooner than a compare into a mask register.
+    const __m256i near = _mm256_set1_epi8(static_cast<char>(byte));
+    const auto head = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay)), near)));
+    if (head != 0) {
+        return hay + __builtin_ctz(head);
     }
     const __m512i key = _mm512_set1_epi8(static_cast<char>(byte));
     const auto first = static_cast<uint64_t>(_mm512_cmpeq_epi8_mask(_mm512_loadu_si512(hay), key));

@@ -25,6 +25,10 @@ struct Sse2 {
         const Vec at_b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
         return _mm_and_si128(_mm_cmpeq_epi8(at_a, first), _mm_cmpeq_epi8(at_b, second));
     }
+    static RARE_PAIR_INLINE Vec With(Vec x, const uint8_t *p, Vec byte) {
+        return _mm_and_si128(
+            x, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), byte));
+    }
     static RARE_PAIR_INLINE Vec Merged(Vec x, Vec y) { return _mm_or_si128(x, y); }
     static RARE_PAIR_INLINE Mask Starts(Vec x) { return static_cast<Mask>(_mm_movemask_epi8(x)); }
     static RARE_PAIR_INLINE bool Any(Vec x) { return _mm_movemask_epi8(x) != 0; }

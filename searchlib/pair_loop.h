@@ -15,6 +15,8 @@
 //                                  at b have the pair's first and second byte (broadcast in
 //                                  first, second) at k, in the kernel's own form (all ones where
 //                                  they do, or zero where they do)
+//   With(x, p, byte)               the test x narrowed to the starts k where the byte at p + k
+//                                  is the one broadcast in byte (a filter's offset past its pair)
 //   Merged(x, y)                   the test of two blocks: a start passes in it where in either
 //   Starts(x)                      bit k set where start k passes the test x
 //   Any(x)                         whether a start passes the test x
@@ -53,17 +55,62 @@ RARE_PAIR_INLINE PairBytes<V> Broadcast(const Search &s) {
             V::Splat(static_cast<uint8_t>(second_byte))};
 }
 
-// Bit k: the start base + k passes the pair.
+// The bytes of a filter's N offsets past its pair, broadcast as Broadcast does, and where their
+// streams begin: one member each, the rest nested (a pair's N is 0, for which no array exists).
+template <class V, size_t N>
+struct MoreBytes {
+    typename V::Vec byte;
+    const uint8_t *at;
+    MoreBytes<V, N - 1> rest;
+};
 template <class V>
+struct MoreBytes<V, 0> {};
+
+// The filter's offsets past the pair from the k-th on: N of them.
+template <class V, size_t N>
+RARE_PAIR_INLINE MoreBytes<V, N> BroadcastMore(const Search &s, size_t k = 0) {
+    if constexpr (N == 0) {
+        return {};
+    } else {
+        auto byte = static_cast<uint32_t>(s.moreBytes >> (8 * k)) & 0xFF;
+        __asm__("" : "+r"(byte));
+        return {V::Splat(static_cast<uint8_t>(byte)), s.hay + ((s.moreOffsets >> (8 * k)) & 0xFF),
+                BroadcastMore<V, N - 1>(s, k + 1)};
+    }
+}
+
+// The test narrowed by the N offsets of `more` at the block of starts from `block`.
+template <class V, size_t N>
+RARE_PAIR_INLINE typename V::Vec Narrowed(typename V::Vec test, const MoreBytes<V, N> &more,
+                                          size_t block) {
+    if constexpr (N == 0) {
+        return test;
+    } else {
+        return Narrowed<V, N - 1>(V::With(test, more.at + block, more.byte), more.rest, block);
+    }
+}
+
+// The test of the block of starts from `block`, a and b the streams of the pair's bytes: by the
+// pair, narrowed by the filter's K - 2 offsets past it.
+template <class V, size_t K>
+RARE_PAIR_INLINE typename V::Vec FilterTest(const uint8_t *a, const uint8_t *b, size_t block,
+                                            const PairBytes<V> &bytes,
+                                            const MoreBytes<V, K - 2> &more) {
+    return Narrowed<V, K - 2>(V::Tested(a + block, b + block, bytes.first, bytes.second), more,
+                              block);
+}
+
+// Bit k: the start base + k passes the filter of K offsets.
+template <class V, size_t K = 2>
 RARE_PAIR_INLINE typename V::Mask BlockStarts(const Search &s, size_t base,
                                               const PairBytes<V> &bytes) {
-    return V::Starts(
-        V::Tested(s.hay + s.first + base, s.hay + s.second + base, bytes.first, bytes.second));
+    const MoreBytes<V, K - 2> more = BroadcastMore<V, K - 2>(s);
+    return V::Starts(FilterTest<V, K>(s.hay + s.first, s.hay + s.second, base, bytes, more));
 }
 
 // The starts from `at` up to where the loads of the first byte's stream are aligned to the block
 // (fewer than a block; at + kWidth <= s.starts), by one block; *at becomes that start.
-template <class V>
+template <class V, size_t K = 2>
 RARE_PAIR_INLINE Verdict ScanToAligned(Search &s, size_t *at) {
     using Mask = typename V::Mask;
     const size_t from = *at;
@@ -73,19 +120,19 @@ RARE_PAIR_INLINE Verdict ScanToAligned(Search &s, size_t *at) {
         return {false, nullptr};
     }
     *at = from + head;
-    const Mask mask = BlockStarts<V>(s, from, Broadcast<V>(s)) &
+    const Mask mask = BlockStarts<V, K>(s, from, Broadcast<V>(s)) &
                       static_cast<Mask>((Mask{1} << head) - 1);  // head < kWidth
     return Candidates(s, from, mask);
 }
 
 // The starts from `at` on (at <= s.starts, s.starts >= kWidth): whole blocks, then one block laid
 // to end at the last start, its starts before `at` masked off (they were tested already).
-template <class V>
+template <class V, size_t K = 2>
 RARE_PAIR_INLINE const void *ScanRest(Search &s, size_t at) {
     using Mask = typename V::Mask;
     const PairBytes<V> bytes = Broadcast<V>(s);
     for (; at + V::kWidth <= s.starts; at += V::kWidth) {
-        const Mask mask = BlockStarts<V>(s, at, bytes);
+        const Mask mask = BlockStarts<V, K>(s, at, bytes);
         if (mask != 0) {
             const Verdict verdict = Candidates(s, at, mask);
             if (verdict.done) {
@@ -97,7 +144,8 @@ RARE_PAIR_INLINE const void *ScanRest(Search &s, size_t at) {
         return nullptr;
     }
     const size_t from = s.starts - V::kWidth;
-    const Mask mask = BlockStarts<V>(s, from, bytes) & static_cast<Mask>(~Mask{0} << (at - from));
+    const Mask mask =
+        BlockStarts<V, K>(s, from, bytes) & static_cast<Mask>(~Mask{0} << (at - from));
     return Candidates(s, from, mask).found;
 }
 
@@ -164,50 +212,97 @@ RARE_PAIR_INLINE PassVerdict CheckPass(Search &s, size_t at, const typename V::V
     }
 }
 
-// The search over the starts from `at` on: kBlocks blocks a pass, each of two loads, the first
-// aligned, their tests merged and tested once; a check of candidates that leaves the evidence for
-// a re-choice goes on from the next pass with the new pair, aligned again to its first byte's
-// stream. Fewer starts left than a pass: ScanRest.
+// Where a scan by one filter ended: the search's answer (done), or the start to go on from with
+// the filter chosen anew. Returned, not stored through a pointer (see Compared).
+struct Resumed {
+    bool done;
+    const void *found;
+    size_t next;
+};
+
+// The search over the starts from `at` on by the filter of K offsets: kBlocks blocks a pass, each
+// of K loads, the first aligned, their tests merged and tested once; fewer starts left than a
+// pass: ScanRest. Done with the search's answer, or not done where a check of candidates left
+// the evidence for a re-choice and the filter was chosen anew: the scan goes on from the next
+// pass with it.
+template <class V, size_t K>
+RARE_PAIR_INLINE Resumed ScanFiltered(Search &s, size_t at) {
+    constexpr size_t kPass = V::kBlocks * V::kWidth;
+    if (V::kAlignedStream && at + V::kWidth <= s.starts) {
+        const Verdict head = ScanToAligned<V, K>(s, &at);
+        if (head.done) {
+            return {true, head.found, 0};
+        }
+    }
+    const uint8_t *const a = s.hay + s.first;
+    const uint8_t *const b = s.hay + s.second;
+    const size_t starts = s.starts;
+    PairBytes<V> bytes = Broadcast<V>(s);
+    MoreBytes<V, K - 2> more = BroadcastMore<V, K - 2>(s);
+    for (; at + kPass <= starts; at += kPass) {
+        typename V::Vec tests[V::kBlocks];
+#pragma GCC unroll 4
+        for (size_t k = 0; k < V::kBlocks; ++k) {
+            tests[k] = FilterTest<V, K>(a, b, at + V::kWidth * k, bytes, more);
+        }
+        const PassVerdict pass = CheckPass<V>(s, at, tests);
+        if (pass.checked) {
+            if (pass.verdict.done) {
+                return {true, pass.verdict.found, 0};
+            }
+            if (Rechosen(s, at + kPass)) {
+                return {false, nullptr, at + kPass};
+            }
+            bytes = Broadcast<V>(s);
+            more = BroadcastMore<V, K - 2>(s);
+        }
+    }
+    return {true, ScanRest<V, K>(s, at), 0};
+}
+
+// ScanFiltered out of line, for the filters wider than a pair: the pair's loop, which every search
+// runs first, keeps the small frame that a short search needs, and each width's loop a frame of
+// its own.
+template <class V, size_t K>
+RARE_PAIR_TARGET __attribute__((noinline)) Resumed ScanWide(Search &s, size_t at) {
+    return ScanFiltered<V, K>(s, at);
+}
+
+// The search over the starts from `at` on once a re-choice has taken a filter wider than a
+// pair: each width its own loop (no test of the width in the hot loop), a re-choice beginning
+// again at the next pass.
+template <class V>
+RARE_PAIR_TARGET __attribute__((noinline)) const void *ScanWider(Search &s, size_t at) {
+    for (;;) {
+        const Resumed scan = s.tested == 2             ? ScanWide<V, 2>(s, at)
+                             : s.tested == kWideFilter ? ScanWide<V, kWideFilter>(s, at)
+                                                       : ScanWide<V, kWidestFilter>(s, at);
+        if (scan.done) {
+            return scan.found;
+        }
+        at = scan.next;
+    }
+}
+
+// The search over the starts from `at` on by the pair, and by the filter that a re-choice takes
+// (ScanWider where it is wider), aligned again to its first byte's stream. Fewer starts than a
+// block in all: Narrower.
 template <class V>
 RARE_PAIR_INLINE const void *ScanPairs(Search &s, size_t at) {
-    constexpr size_t kPass = V::kBlocks * V::kWidth;
     if (s.starts < V::kWidth) {
         return V::Narrower(s, at);
     }
+    if (s.tested != 2) {
+        return ScanWider<V>(s, at);
+    }
     for (;;) {
-        if (V::kAlignedStream && at + V::kWidth <= s.starts) {
-            const Verdict head = ScanToAligned<V>(s, &at);
-            if (head.done) {
-                return head.found;
-            }
+        const Resumed scan = ScanFiltered<V, 2>(s, at);
+        if (scan.done) {
+            return scan.found;
         }
-        const uint8_t *const a = s.hay + s.first;
-        const uint8_t *const b = s.hay + s.second;
-        const size_t starts = s.starts;
-        PairBytes<V> bytes = Broadcast<V>(s);
-        bool rechosen = false;
-        for (; at + kPass <= starts; at += kPass) {
-            typename V::Vec tests[V::kBlocks];
-#pragma GCC unroll 4
-            for (size_t k = 0; k < V::kBlocks; ++k) {
-                const size_t block = at + V::kWidth * k;
-                tests[k] = V::Tested(a + block, b + block, bytes.first, bytes.second);
-            }
-            const PassVerdict pass = CheckPass<V>(s, at, tests);
-            if (pass.checked) {
-                if (pass.verdict.done) {
-                    return pass.verdict.found;
-                }
-                if (Rechosen(s, at + kPass)) {
-                    at += kPass;
-                    rechosen = true;
-                    break;
-                }
-                bytes = Broadcast<V>(s);
-            }
-        }
-        if (!rechosen) {
-            return ScanRest<V>(s, at);
+        at = scan.next;
+        if (s.tested != 2) {
+            return ScanWider<V>(s, at);
         }
     }
 }

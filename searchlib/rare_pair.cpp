@@ -177,47 +177,78 @@ size_t CountPair(const uint8_t *p, size_t length, const uint8_t *needle, size_t 
     return LaneSum(counts);
 }
 
+// How many of the `length` starts from p (as for CountByte) have the needle's bytes at each of
+// the filter's offsets.
+size_t CountFilter(const uint8_t *p, size_t length, const uint8_t *needle, const Filter &filter) {
+    __m128i counts = _mm_setzero_si128();
+    for (size_t k = 0; k < length; k += 16) {
+        __m128i passes = _mm_set1_epi8(-1);
+        for (size_t t = 0; t < filter.count; ++t) {
+            const size_t offset = filter.offsets[t];
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + offset + k));
+            passes = _mm_and_si128(
+                passes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(needle[offset]))));
+        }
+        counts = _mm_sub_epi8(counts, passes);
+    }
+    return LaneSum(counts);
+}
+
 // The offsets among which a re-choice takes its pair: the rarest in the sample.
 constexpr size_t kRechoiceOffsets = 4;
 
-}  // namespace
+// The offsets of the needle's window ordered by their bytes' counts in a sample: keys count *
+// 65536 + rank * 256 + offset, the least kWidestFilter (or all, where the window is shorter) in
+// order by selection, and each offset's count.
+struct SampleOrder {
+    size_t window;
+    size_t ordered;  // keys[0..ordered - 1] are the least, in order
+    uint32_t counts[kPairWindow];
+    uint32_t keys[kPairWindow];
+};
 
-// Each distinct byte of the window is counted once (a vector compare a 16-byte piece). The keys
-// count * 65536 + rank * 256 + offset order the offsets; the four least are found by selection.
-// A pair's score is its starts in the sample * 2^32 + the product of its bytes' counts (what it
-// would pass were the bytes independent), the least score wins.
-void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
-                        size_t *first, size_t *second) {
+// Each distinct byte of the window is counted once (a vector compare a 16-byte piece).
+void OrderBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
+                   SampleOrder *order) {
     const size_t window = m < kPairWindow ? m : kPairWindow;
     constexpr uint32_t kUncounted = ~uint32_t{0};
     uint32_t count_of[256];
     for (uint32_t &count : count_of) {
         count = kUncounted;
     }
-    uint32_t counts[kPairWindow];
-    uint32_t keys[kPairWindow];
     for (size_t i = 0; i < window; ++i) {
         const uint8_t byte = needle[i];
         if (count_of[byte] == kUncounted) {
             count_of[byte] = static_cast<uint32_t>(CountByte(starts, length, byte));
         }
-        counts[i] = count_of[byte];
-        keys[i] = (counts[i] << 16) | (static_cast<uint32_t>(kByteRank[byte]) << 8) |
-                  static_cast<uint32_t>(i);
+        order->counts[i] = count_of[byte];
+        order->keys[i] = (order->counts[i] << 16) | (static_cast<uint32_t>(kByteRank[byte]) << 8) |
+                         static_cast<uint32_t>(i);
     }
-    const size_t taken = window < kRechoiceOffsets ? window : kRechoiceOffsets;
-    for (size_t r = 0; r < taken; ++r) {
+    const size_t ordered = window < kWidestFilter ? window : kWidestFilter;
+    for (size_t r = 0; r < ordered; ++r) {
         for (size_t k = r + 1; k < window; ++k) {
-            if (keys[k] < keys[r]) {
-                const uint32_t key = keys[r];
-                keys[r] = keys[k];
-                keys[k] = key;
+            if (order->keys[k] < order->keys[r]) {
+                const uint32_t key = order->keys[r];
+                order->keys[r] = order->keys[k];
+                order->keys[k] = key;
             }
         }
     }
+    order->window = window;
+    order->ordered = ordered;
+}
+
+// Of the pairs among the four offsets of the sample's rarest bytes, the one that sits together
+// at fewest starts, fewest expected by their bytes' counts breaking ties, if fewer than the pair
+// first, second; its starts.
+size_t BestPair(const uint8_t *starts, size_t length, const uint8_t *needle,
+                const SampleOrder &order, size_t *first, size_t *second) {
+    const size_t taken = order.ordered < kRechoiceOffsets ? order.ordered : kRechoiceOffsets;
     const auto score = [&](size_t i, size_t j) {
         return (static_cast<uint64_t>(CountPair(starts, length, needle, i, j)) << 32) |
-               (static_cast<uint64_t>(counts[i]) * counts[j]);
+               (static_cast<uint64_t>(order.counts[i]) * order.counts[j]);
     };
     // A pair must sit together at fewer starts than the one to beat: its bytes' counts alone
     // (a sample that lacks its bytes) are not enough to leave a pair that passes no more. (The
@@ -225,8 +256,8 @@ void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *nee
     uint64_t best = static_cast<uint64_t>(CountPair(starts, length, needle, *first, *second)) << 32;
     for (size_t a = 0; a < taken; ++a) {
         for (size_t b = a + 1; b < taken; ++b) {
-            const size_t i = keys[a] & 0xFF;
-            const size_t j = keys[b] & 0xFF;
+            const size_t i = order.keys[a] & 0xFF;
+            const size_t j = order.keys[b] & 0xFF;
             const uint64_t scored = score(i, j);
             if (scored < best) {
                 best = scored;
@@ -235,27 +266,123 @@ void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *nee
             }
         }
     }
+    return static_cast<size_t>(best >> 32);
+}
+
+// The filter of the `count` offsets of the sample's rarest bytes, in order.
+Filter RarestOffsets(const SampleOrder &order, size_t count) {
+    Filter filter{count, {}};
+    for (size_t k = 0; k < count; ++k) {
+        filter.offsets[k] = order.keys[k] & 0xFF;
+    }
+    for (size_t r = 0; r < count; ++r) {
+        for (size_t k = r + 1; k < count; ++k) {
+            if (filter.offsets[k] < filter.offsets[r]) {
+                const size_t offset = filter.offsets[r];
+                filter.offsets[r] = filter.offsets[k];
+                filter.offsets[k] = offset;
+            }
+        }
+    }
+    return filter;
+}
+
+bool SameFilter(const Filter &one, const Filter &other) {
+    if (one.count != other.count) {
+        return false;
+    }
+    for (size_t k = 0; k < one.count; ++k) {
+        if (one.offsets[k] != other.offsets[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
+                        size_t *first, size_t *second) {
+    SampleOrder order;
+    OrderBySample(starts, length, needle, m, &order);
+    BestPair(starts, length, needle, order, first, second);
+}
+
+// The best pair first (from the current filter's first two offsets); where it passes more than
+// one start in kDenseFilter, the rarest kWideFilter offsets, and where those still do, the
+// rarest kWidestFilter, each taken only where it passes at most half the starts of the filter
+// before it. The result replaces the current filter only where it passes at fewer starts.
+Filter ChooseFilterBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
+                            const Filter &current) {
+    SampleOrder order;
+    OrderBySample(starts, length, needle, m, &order);
+    size_t first = current.offsets[0];
+    size_t second = current.offsets[1];
+    size_t passes = BestPair(starts, length, needle, order, &first, &second);
+    Filter chosen{2, {first < second ? first : second, first < second ? second : first}};
+    const size_t dense = length / kDenseFilter;
+    constexpr size_t kWider[] = {kWideFilter, kWidestFilter};
+    for (const size_t count : kWider) {
+        if (passes <= dense || order.window < count) {
+            break;
+        }
+        const Filter wider = RarestOffsets(order, count);
+        const size_t wider_passes = CountFilter(starts, length, needle, wider);
+        if (2 * wider_passes <= passes) {
+            chosen = wider;
+            passes = wider_passes;
+        }
+    }
+    if (SameFilter(chosen, current) ||
+        (current.count != 2 && passes >= CountFilter(starts, length, needle, current))) {
+        return current;
+    }
+    return chosen;
+}
+
+Filter FilterOf(const Search &s) {
+    Filter filter{s.tested, {s.first, s.second}};
+    for (size_t k = 2; k < s.tested; ++k) {
+        filter.offsets[k] = (s.moreOffsets >> (8 * (k - 2))) & 0xFF;
+    }
+    return filter;
+}
+
+void SetFilter(Search &s, const Filter &filter) {
+    SetPair(s, filter.offsets[0], filter.offsets[1]);
+    s.tested = static_cast<uint8_t>(filter.count);
+    s.moreOffsets = 0;
+    s.moreBytes = 0;
+    for (size_t k = 2; k < filter.count; ++k) {
+        s.moreOffsets |= static_cast<uint64_t>(filter.offsets[k]) << (8 * (k - 2));
+        s.moreBytes |= static_cast<uint64_t>(s.needle[filter.offsets[k]]) << (8 * (k - 2));
+    }
 }
 
 bool Rechoose(Search &s, size_t next) {
-    const bool dense = next - s.falsesFrom <= kRechoiceSpan;
+    const size_t span = next - s.falsesFrom;
+    const size_t falses = s.falses;
     s.falses = 0;
     s.falsesFrom = next;
-    if (!dense || next < s.rechoiceAt || s.starts - next < kRechoiceRest || s.m < 3) {
+    if (span > kRechoiceSpan || next < s.rechoiceAt || s.m < 3) {
+        return false;
+    }
+    // Worth it: enough starts left, or enough false candidates expected in them at the rate of
+    // the evidence. (Below kRechoiceRest starts left the product stays far below 2^32.)
+    const size_t rest = s.starts - next;
+    if (rest < kRechoiceRest && rest * falses <= kRechoiceWorth * span) {
         return false;
     }
     // (No sum past the largest size_t: a 32-bit haystack may end within the spacing of the top.)
-    s.rechoiceAt = s.starts - next > kRechoiceSpacing ? next + kRechoiceSpacing : s.starts;
-    size_t one = s.first;
-    size_t other = s.second;
-    ChoosePairBySample(s.hay + next - kRechoiceSample, kRechoiceSample, s.needle, s.m, &one,
-                       &other);
-    const size_t first = one < other ? one : other;
-    const size_t second = one < other ? other : one;
-    if (first == s.first && second == s.second) {
+    s.rechoiceAt = rest > kRechoiceSpacing ? next + kRechoiceSpacing : s.starts;
+    const size_t sample = (next < kRechoiceSample ? next : kRechoiceSample) & ~size_t{15};
+    const Filter current = FilterOf(s);
+    const Filter chosen =
+        ChooseFilterBySample(s.hay + next - sample, sample, s.needle, s.m, current);
+    if (SameFilter(chosen, current)) {
         return false;
     }
-    SetPair(s, first, second);
+    SetFilter(s, chosen);
     return true;
 }
 

@@ -58,20 +58,33 @@ inline constexpr size_t kPairWindow = 32;
 inline constexpr size_t kWorkPerByte = 8;
 inline constexpr size_t kWorkAllowance = 1024;
 
-// The pair chosen again from the haystack (Rechoose). The evidence: more than kRechoiceFalses
-// false candidates within kRechoiceSpan bytes advanced, a rate above one per 512 bytes, where
-// each of them (a branch miss and a compare, some 30 cycles) costs more than the widest
-// kernel's loads of those bytes. The sample: the last kRechoiceSample bytes scanned, still in
-// L1. A re-choice costs 1500 to 4000 ticks here (a count of each distinct byte of the needle's
-// window and of a few pairs over the sample): the 16 false candidates it waits for cost about a
-// third of that, so one that does not pay (the match comes soon after it) costs a few times what
-// those did, not tens. It is made only where kRechoiceRest starts or more remain, and at most
-// once per kRechoiceSpacing bytes advanced: its work stays linear in n.
+// The filter chosen again from the haystack (Rechoose): its thresholds, all here. The evidence:
+// more than kRechoiceFalses false candidates within kRechoiceSpan bytes advanced, a rate above
+// one per 512 bytes, where each of them (a branch miss and a compare, some 30 cycles) costs more
+// than the widest kernel's loads of those bytes. The sample: the last kRechoiceSample bytes
+// scanned, still in L1, or all the starts before it where fewer are scanned, but never fewer
+// than kRechoiceFirst (the first start at which a re-choice may be made). A re-choice costs 300
+// to 3000 ticks here (a count of each distinct byte of the needle's window and of a few pairs and
+// sets of offsets over the sample), about what 10 to 200 false candidates cost; so one is made
+// only where the rest of the haystack is worth it: kRechoiceRest starts or more remain, or the
+// rest would bring more than kRechoiceWorth false candidates at the rate of the evidence (a text
+// whose rare bytes are everywhere: a few hundred starts of evidence, a few KiB of rest). And at
+// most once per kRechoiceSpacing bytes advanced: its work stays linear in n.
 inline constexpr size_t kRechoiceFalses = 16;
 inline constexpr size_t kRechoiceSpan = 8192;
 inline constexpr size_t kRechoiceSample = 1024;
+inline constexpr size_t kRechoiceFirst = 256;
 inline constexpr size_t kRechoiceRest = 16384;
+inline constexpr size_t kRechoiceWorth = 256;
 inline constexpr size_t kRechoiceSpacing = 65536;
+// A filter of more than two offsets (kWideFilter, then kWidestFilter, of the needle's window)
+// takes the pair's place where the best pair passes more than one start in kDenseFilter of the
+// sample and the wider filter passes at most half as many: a text of two to four letters, where
+// any pair passes a start in 4 or 16. Each offset past the pair costs one load and one vector
+// operation a block, less than the false candidates that it spares there.
+inline constexpr size_t kWideFilter = 4;
+inline constexpr size_t kWidestFilter = 8;
+inline constexpr size_t kDenseFilter = 64;
 
 // One search under way.
 struct Search {
@@ -84,18 +97,24 @@ struct Search {
     size_t second;
     uint8_t firstByte;
     uint8_t secondByte;
+    // The offsets that the filter tests: the pair, or after a re-choice kWideFilter or
+    // kWidestFilter of them, the pair's two and those past it (in the needle's window, below
+    // 32: byte k of moreOffsets the offset 2 + k, of moreBytes its byte).
+    uint8_t tested;
     size_t work;  // bytes compared in checking candidates so far
     // False candidates of this pair since the start falsesFrom, and the first start at which
     // the pair may be chosen again.
     size_t falses;
     size_t falsesFrom;
     size_t rechoiceAt;
+    uint64_t moreOffsets;
+    uint64_t moreBytes;
 };
 
 // A search of the haystack's n bytes for the needle's m (0 < m <= n) before its pair is chosen,
 // `work` bytes compared so far.
 inline Search Started(const uint8_t *hay, size_t n, const uint8_t *x, size_t m, size_t work) {
-    return Search{hay, n, x, m, n - m + 1, 0, 0, 0, 0, work, 0, 0, kRechoiceSample};
+    return Search{hay, n, x, m, n - m + 1, 0, 0, 0, 0, 2, work, 0, 0, kRechoiceFirst, 0, 0};
 }
 
 // The whole search by Two-Way. Defined in rare_pair.cpp.
@@ -140,6 +159,7 @@ inline void SetPair(Search &s, size_t one, size_t other) {
     s.firstByte = s.needle[s.first];
     s.secondByte = s.needle[s.second];
     s.falses = 0;  // no false candidate of this pair yet
+    s.tested = 2;
 }
 
 // ChoosePair by AVX-512VBMI's byte permutes, with the same answer: for a processor that runs
@@ -167,11 +187,32 @@ inline void TakePair(Search &s, Chooser choose = &ChoosePair) {
 void ChoosePairBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
                         size_t *first, size_t *second);
 
+// A filter: the needle's offsets whose bytes a start must have to be a candidate, in order; 2 (a
+// pair), kWideFilter or kWidestFilter of them.
+struct Filter {
+    size_t count;
+    size_t offsets[kWidestFilter];
+};
+
+// The filter that the haystack's `length` starts from `starts` (as for ChoosePairBySample) pass
+// least, to take the place of `current` (a pair, or a wider filter of the window's offsets): the
+// pair that ChoosePairBySample chooses from current's first two offsets; where it passes more
+// than one start in kDenseFilter, the kWideFilter offsets of the sample's rarest bytes, and where
+// those still do, the kWidestFilter rarest, each only where it passes at most half the starts of
+// the one before it; current itself unless the result passes at fewer starts. Reads as
+// ChoosePairBySample, and the needle's bytes at current's offsets. Defined in rare_pair.cpp.
+Filter ChooseFilterBySample(const uint8_t *starts, size_t length, const uint8_t *needle, size_t m,
+                            const Filter &current);
+// The filter of s, and s with the filter (its pair's false candidates none yet).
+Filter FilterOf(const Search &s);
+void SetFilter(Search &s, const Filter &filter);
+
 // Called with the evidence (more than kRechoiceFalses false candidates) once the candidates
-// before the start `next` are checked: chooses the pair again from the bytes scanned before
-// `next` where the evidence came within kRechoiceSpan bytes and a re-choice is due and worth
-// it, and starts the evidence anew. Whether the pair changed: the scan then goes on from `next`
-// with it (every start before `next` was tested with the pair before).
+// before the start `next` are checked: chooses the filter again (ChooseFilterBySample) from the
+// bytes scanned before `next` where the evidence came within kRechoiceSpan bytes and a re-choice
+// is due and worth it (the thresholds above), and starts the evidence anew. Whether the filter
+// changed: the scan then goes on from `next` with it (every start before `next` was tested with
+// the filter before).
 bool Rechoose(Search &s, size_t next);
 
 // The kernels' loops, after a check of candidates that found no match, all starts before `next`

@@ -123,14 +123,40 @@ std::string FalsePairs(std::size_t units) {
     return text;
 }
 
+// `length` letters drawn from the alphabet, the same for a seed on every platform.
+std::string RandomOver(std::string_view alphabet, std::size_t length, uint32_t seed) {
+    std::string text;
+    uint32_t state = seed;
+    for (std::size_t k = 0; k < length; ++k) {
+        state = state * 1664525u + 1013904223u;
+        text += alphabet[(state >> 16) % alphabet.size()];
+    }
+    return text;
+}
+
+// Texts of two and four letters whose needle's every pair passes a start in 4 or 16: a few
+// hundred starts in, the filter is chosen again, wider, though the haystack is a few KiB.
+const std::string kTwoLetterNeedle = RandomOver("qz", 32, 7);
+const std::string kFourLetterNeedle = RandomOver("ACGT", 12, 8);
+std::string TwoLetters(std::size_t length) {
+    return RandomOver("qz", length, 17);
+}
+std::string FourLetters(std::size_t length) {
+    return RandomOver("ACGT", length, 18);
+}
+
 // The table's pair passing a false candidate every 64 bytes, tens of thousands of bytes long: the
 // pair is chosen again from the haystack. No match, a match long after the re-choice, one before
-// it.
+// it. And the texts of two and four letters: a match at their end, none, one in the middle.
 std::vector<Case> RechoiceCases() {
     const std::string needle(kFalsePairNeedle);
     return {{FalsePairs(400), needle},
             {Join({FalsePairs(380), needle, FalsePairs(20)}), needle},
-            {Join({FalsePairs(8), needle, FalsePairs(392)}), needle}};
+            {Join({FalsePairs(8), needle, FalsePairs(392)}), needle},
+            {Join({TwoLetters(3000), kTwoLetterNeedle}), kTwoLetterNeedle},
+            {TwoLetters(3000), kTwoLetterNeedle},
+            {Join({FourLetters(1700), kFourLetterNeedle, FourLetters(900)}), kFourLetterNeedle},
+            {FourLetters(2600), kFourLetterNeedle}};
 }
 
 // Cases that tell the parts of the scheme apart: the empty needle, a needle as long as the
@@ -333,6 +359,19 @@ TEST_P(MemRarePairRow, FindsTheMatchAroundTheRechoice) {
         const std::string hay =
             Join({std::string_view(units).substr(0, planted), kFalsePairNeedle, units});
         ASSERT_EQ(Exact(hay, kFalsePairNeedle), static_cast<int64_t>(planted))
+            << GetParam() << " planted at " << planted;
+    }
+}
+
+// In a text of two letters, the filter is chosen again, wider, after a few hundred starts; the
+// needle, planted at each start of the first 1500 of 4000, is found whether it lies before the
+// re-choice, at the first start after it or later.
+TEST_P(MemRarePairRow, FindsTheMatchAroundTheRechoiceInATextOfTwoLetters) {
+    const std::string letters = TwoLetters(4000);
+    for (std::size_t planted = 0; planted < 1500; ++planted) {
+        std::string hay = letters;
+        hay.replace(planted, kTwoLetterNeedle.size(), kTwoLetterNeedle);
+        ASSERT_EQ(Exact(hay, kTwoLetterNeedle), Model(hay, kTwoLetterNeedle))
             << GetParam() << " planted at " << planted;
     }
 }
@@ -570,14 +609,19 @@ TEST(RarePair, ChosenFromASampleIsTheOneThatPassesLeast) {
 }
 
 // When the pair is chosen again: on dense evidence (more false candidates than the bound within
-// the span), once a whole sample is scanned, with enough starts left, not again within the
-// spacing, never for a needle of two bytes (its pair is all of it). The needle and the haystack
-// are those of FalsePairs, whose table pair a re-choice replaces by one with the needle's "k".
+// the span), from the first start that a re-choice may be made at, with enough starts left (as
+// many as kRechoiceRest, or enough to bring more than kRechoiceWorth false candidates at the
+// rate of the evidence), not again within the spacing, never for a needle of two bytes (its pair
+// is all of it). The needle and the haystack are those of FalsePairs, whose table pair a
+// re-choice replaces by one with the needle's "k".
 TEST(RarePair, IsChosenAgainOnlyOnDenseEvidenceWithRoomLeft) {
     using namespace rare_pair;
     const std::string hay = FalsePairs(1400);
     const std::size_t starts = hay.size() - kFalsePairNeedle.size() + 1;
     const std::size_t last = starts - kRechoiceRest;  // the last start that leaves enough
+    // The fewest starts left that are worth a re-choice on kRechoiceFalses + 1 false candidates
+    // within 256 starts: more than kRechoiceWorth of them expected at that rate.
+    const std::size_t worth = kRechoiceWorth * 256 / (kRechoiceFalses + 1) + 1;
     struct RechoiceCase {
         const char *what;
         std::string_view needle;
@@ -589,10 +633,15 @@ TEST(RarePair, IsChosenAgainOnlyOnDenseEvidenceWithRoomLeft) {
         {"dense evidence", kFalsePairNeedle, 2048, 0, true},
         {"evidence over exactly the span", kFalsePairNeedle, 12288, 12288 - kRechoiceSpan, true},
         {"evidence over more than the span", kFalsePairNeedle, 12288, 12287 - kRechoiceSpan, false},
-        {"exactly a sample scanned", kFalsePairNeedle, kRechoiceSample, 0, true},
-        {"less than a sample scanned", kFalsePairNeedle, kRechoiceSample - 16, 0, false},
-        {"just enough starts left", kFalsePairNeedle, last, last - 256, true},
-        {"too few starts left", kFalsePairNeedle, last + 1, last - 256, false},
+        {"at the first start a re-choice may be made", kFalsePairNeedle, kRechoiceFirst, 0, true},
+        {"before it", kFalsePairNeedle, kRechoiceFirst - 16, 0, false},
+        {"a sample's starts scanned", kFalsePairNeedle, kRechoiceSample, 0, true},
+        {"just enough starts left", kFalsePairNeedle, last, last - kRechoiceSpan, true},
+        {"too few starts left for sparse evidence", kFalsePairNeedle, last + 1,
+         last + 1 - kRechoiceSpan, false},
+        {"enough for dense evidence", kFalsePairNeedle, starts - worth, starts - worth - 256, true},
+        {"too few for dense evidence", kFalsePairNeedle, starts - worth + 1,
+         starts - worth + 1 - 256, false},
         {"a needle of two bytes", "QZ", 2048, 0, false},
     };
     for (const RechoiceCase &c : cases) {
@@ -634,6 +683,72 @@ TEST(RarePair, IsChosenAgainOnlyOnDenseEvidenceWithRoomLeft) {
     EXPECT_FALSE(Rechosen(s, again)) << "no more false candidates than the bound";
     s.falses = kRechoiceFalses + 1;
     EXPECT_TRUE(Rechosen(s, again)) << "past the spacing";
+}
+
+// The filter chosen from a sample: in a text of two letters, eight offsets of the window; of four,
+// four; each passing at most half the starts of the best pair of the sample; where a pair is rare
+// enough, a pair (the one ChoosePairBySample chooses); a wider filter in use kept where nothing
+// passes fewer starts.
+TEST(RarePair, FilterChosenFromASampleIsWiderOnlyWhereEveryPairIsCommon) {
+    using rare_pair::Filter;
+    constexpr std::size_t kStarts = 1024;
+    const auto passes = [](std::string_view sample, std::string_view needle, const Filter &f) {
+        std::size_t count = 0;
+        for (std::size_t p = 0; p < kStarts; ++p) {
+            bool all = true;
+            for (std::size_t k = 0; k < f.count; ++k) {
+                all = all && sample[p + f.offsets[k]] == needle[f.offsets[k]];
+            }
+            count += all ? 1 : 0;
+        }
+        return count;
+    };
+    struct FilterCase {
+        const char *what;
+        std::string sample;
+        std::string needle;
+        std::size_t count;  // offsets in the filter chosen
+    };
+    const FilterCase cases[] = {
+        {"two letters", TwoLetters(1100), kTwoLetterNeedle, rare_pair::kWidestFilter},
+        {"four letters", FourLetters(1100), kFourLetterNeedle, rare_pair::kWideFilter},
+        {"a pair that is rare", FalsePairs(20), std::string(kFalsePairNeedle), 2},
+        {"a run of the needle's common byte", std::string(1100, 'z'), "zzzzq", 2},
+    };
+    for (const FilterCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.sample.size(), kStarts + c.needle.size());
+        std::size_t one = 0;
+        std::size_t other = 0;
+        rare_pair::ChoosePair(Bytes(c.needle), c.needle.size(), &one, &other);
+        const Filter table{2, {std::min(one, other), std::max(one, other)}};
+        const Filter chosen = rare_pair::ChooseFilterBySample(
+            Bytes(c.sample), kStarts, Bytes(c.needle), c.needle.size(), table);
+        ASSERT_EQ(chosen.count, c.count);
+        for (std::size_t k = 0; k < chosen.count; ++k) {
+            ASSERT_LT(chosen.offsets[k], std::min(c.needle.size(), rare_pair::kPairWindow));
+            if (k > 0) {
+                ASSERT_LT(chosen.offsets[k - 1], chosen.offsets[k]) << "in order";
+            }
+        }
+        std::size_t first = table.offsets[0];
+        std::size_t second = table.offsets[1];
+        rare_pair::ChoosePairBySample(Bytes(c.sample), kStarts, Bytes(c.needle), c.needle.size(),
+                                      &first, &second);
+        const Filter best_pair{2, {std::min(first, second), std::max(first, second)}};
+        if (c.count == 2) {
+            EXPECT_EQ(chosen.offsets[0], best_pair.offsets[0]);
+            EXPECT_EQ(chosen.offsets[1], best_pair.offsets[1]);
+        } else {
+            EXPECT_LE(2 * passes(c.sample, c.needle, chosen),
+                      passes(c.sample, c.needle, best_pair));
+            // chosen again from the wider filter: kept
+            const Filter again = rare_pair::ChooseFilterBySample(
+                Bytes(c.sample), kStarts, Bytes(c.needle), c.needle.size(), chosen);
+            EXPECT_EQ(again.count, chosen.count);
+            EXPECT_TRUE(std::equal(again.offsets, again.offsets + again.count, chosen.offsets));
+        }
+    }
 }
 
 // The AVX-512VBMI choice of the pair (the ranks looked up by byte permutes) gives ChoosePair's
