@@ -238,9 +238,10 @@ RARE_PAIR_INLINE Verdict ScanSpan(Search &s, size_t from, size_t to) {
 }
 
 // The starts from `from` to `to` - 1 by the kernel's own search `From` (at least 64 of them: the
-// AVX-512VBMI loop's least), of the haystack cut to end with the bytes of a match at to - 1, so
-// that all of it, a switch to Two-Way too, keeps to those starts; the search's pair and work as
-// it leaves them.
+// AVX-512VBMI loop's least; at most kSkipAfter * m, so that From does not sample them again, which
+// takes twice that), of the haystack cut to end with the bytes of a match at to - 1, so that all
+// of it, a switch to Two-Way too, keeps to those starts; the search's pair and work as it leaves
+// them.
 template <const void *(*From)(Search &, size_t)>
 RARE_PAIR_INLINE const void *ScanCut(Search &s, size_t from, size_t to) {
     const size_t n = s.n;
@@ -257,12 +258,14 @@ RARE_PAIR_INLINE const void *ScanCut(Search &s, size_t from, size_t to) {
 // own search; then spans of m - kGram + 1 starts, each passed over where its last start's kGram
 // bytes cannot be the needle's (MayHold). A span that may hold a match alone is scanned by blocks;
 // a run of such spans (up to kSampledRun, so that no more is sampled ahead than a few passes of
-// the loop would scan) by the kernel's own loop, and where the run is that long, three times as
-// many spans after it unsampled (where nearly every span may hold a match, as in a periodic
-// text, a sample costs a tenth of its span's scan); then the starts left after the last whole
-// span.
-// A span at a reads the sample up to a + m - 1, a + m - kGram <= starts - 1: inside the haystack.
-inline constexpr size_t kSampledRun = 64;
+// the loop would scan) by the kernel's own loop, and where the run is that long, kUnsampledRuns
+// times as many spans after it unsampled (where nearly every span may hold a match, as in a
+// periodic text, a sample costs a tenth of its span's scan); then the starts left after the last
+// whole span. A span at a reads the sample up to a + m - 1, a + m - kGram <= starts - 1: inside
+// the haystack.
+inline constexpr size_t kSampledRun = 16;
+inline constexpr size_t kUnsampledRuns = 3;
+static_assert((1 + kUnsampledRuns) * kSampledRun <= kSkipAfter, "a run's scan is not sampled");
 template <class V, const void *(*From)(Search &, size_t)>
 RARE_PAIR_TARGET __attribute__((noinline)) const void *ScanSampled(Search &s, size_t at) {
     const size_t warm = at + kSkipAfter * s.m;
@@ -286,7 +289,7 @@ RARE_PAIR_TARGET __attribute__((noinline)) const void *ScanSampled(Search &s, si
             to += span;
         }
         if (to - at == kSampledRun * span) {
-            const size_t unsampled = 3 * kSampledRun * span;
+            const size_t unsampled = kUnsampledRuns * kSampledRun * span;
             to = s.starts - to > unsampled ? to + unsampled : s.starts;
         }
         if (to - at == span) {

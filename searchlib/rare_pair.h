@@ -313,12 +313,13 @@ const void *ScalarFrom(Search &s, size_t at);
 // the needle's at some offset; so where no kGram bytes of the needle hash as those do, the span
 // holds no match and is passed over. The needle's hashes are kept as bits, kGramBits of hash
 // (8 KiB, on the stack, 6 % set by a needle of 4096 bytes). They are taken only for a needle
-// longer than kLongNeedle and past the first kSkipAfter * m starts, scanned as usual (the bits
-// cost some 3 m ticks to take, about what scanning 100 m bytes costs), and only where as many
-// starts remain again: the call that ends early never pays for them.
+// longer than kLongNeedle and past the first kSkipAfter * m starts, scanned as usual, and only
+// where as many starts remain again: the call that ends early never pays for them, and one that
+// ends soon after pays at most a little more than those starts' scan (the bits cost 1.4 ticks a
+// needle byte here, what the AVX-512 loop takes for about 50 bytes, the SSE2 loop for 25).
 inline constexpr size_t kGram = 4;
 inline constexpr size_t kGramBits = 16;
-inline constexpr size_t kSkipAfter = 256;
+inline constexpr size_t kSkipAfter = 64;
 struct NeedleGrams {
     uint64_t words[(size_t{1} << kGramBits) / 64];
 };
