@@ -1,5 +1,6 @@
 // Needles of 1 to 4096 bytes cut from a whole real text, each searched for its first match, late
-// in the text; and the counts of every overlapping match of a text's commonest byte and pair.
+// in the text, and a periodic needle absent from a run of its own period; and the counts of every
+// overlapping match of a text's commonest byte and pair.
 //
 // Every contestant is given the text with its NUL bytes replaced (kNulReplacement; the binary's
 // only change), so that a needle of any length can be cut from it and every search, whether it
@@ -24,6 +25,10 @@ constexpr std::array<std::string_view, 3> kNeedleTexts{"english-prose", "c-sourc
 // Powers of two to the longest the short-needle paths take, one past it, and two long ones.
 constexpr std::array<std::size_t, 12> kNeedleLengths{1,  2,   4,   8,   16,   32,
                                                      64, 128, 256, 257, 1000, 4096};
+// The periodic needle: kPeriodicNeedle - 1 'a' then 'b', absent from kCountedBytes of 'a', where
+// every start holds the needle but for its last byte (a shift by the needle's period finds
+// nothing to skip).
+constexpr std::size_t kPeriodicNeedle = 300;
 // How many places of the text's last quarter a needle is cut at, to find the latest first match.
 constexpr std::size_t kNeedleCandidates = 64;
 // The counts search the first MiB of the text.
@@ -112,6 +117,11 @@ void AddNeedleLengthWorkloads(std::vector<Workload> &all) {
                                  Mode::First));
         }
     }
+    all.push_back(Synthetic(
+        "needles/a-run/" + std::to_string(kPeriodicNeedle - 1) + "-a-then-b", "counts/a",
+        [] { return std::string(kCountedBytes, 'a'); },
+        std::string(kPeriodicNeedle - 1, 'a') + "b"));
+    all.back().headToHead = true;
 }
 
 void AddOverlapCounts(std::vector<Workload> &all) {

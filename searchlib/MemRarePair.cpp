@@ -53,6 +53,20 @@
 // periodic haystack, a needle whose rarest bytes are common in this text) costs linear time.
 // A long needle's compare stops at the first 16 or 64 bytes that differ, and counts only those.
 //
+// Long needles far from the end. A match of a needle of m > 256 bytes at a start of the span
+// a..a + m - 4 holds the haystack's 4 bytes at the span's last start as 4 bytes of the needle. So
+// past the first 64 * m starts (scanned as usual: a search that ends there never pays for what
+// follows), where twice as many remain, the hashes of the needle's runs of 4 bytes are taken as 8
+// KiB of bits on the stack (1.4 ticks a needle byte here, the AVX-512 loop's time for some 50
+// bytes), and each span is scanned only where the 4 bytes at its last start hash as some of the
+// needle's: one load and one bit test pass over m - 3 starts. A lone span that may hold a match is
+// scanned by blocks; a run of them by the kernel's own loop, on the haystack cut to end with the
+// run (so that a switch to Two-Way keeps to it), 16 spans sampled and 48 more unsampled at most
+// (a periodic text, where every span may hold a match, loses no more than a sample a run). On
+// the comparison's late matches in real texts a needle of 1000 bytes then costs 0.2 to 0.5 of
+// what one of 256 bytes costs per byte, one of 4096 bytes 0.3 to 0.8 (where the text's runs of 4
+// bytes are mostly the needle's too, as in English prose, more spans are scanned).
+//
 // One-byte needles. No pair: a byte scan at the kernel's width, one load a block and no
 // candidate to check, the first block unaligned at the haystack, then aligned blocks (the AVX-512
 // kernel four a pass, XORed with the byte and tested once by their least bytes), the last block
@@ -114,8 +128,10 @@
 // two blocks lie at the first start and end at the last: inside the n bytes as any block. A
 // re-choice at the start `next` reads the 1 KiB of starts before it, each with its bytes up to
 // the window's last offset or the pair's (below m): at most at next - 1 + m - 1 < starts + m - 1
-// = n. No masked load: it would touch no byte outside, but a hardware watchpoint on such a byte
-// still fires. The needle is read only within its m bytes. Nothing outside either text is read.
+// = n. A long needle's sample for the span at a reads the haystack from a + m - 4 to a + m - 1,
+// a + m - 4 being a start: at most n - 1. No masked load: it would touch no byte outside, but a
+// hardware watchpoint on such a byte still fires. The needle is read only within its m bytes.
+// Nothing outside either text is read.
 #include <stdlib.h>
 #include <string.h>
 

@@ -40,6 +40,11 @@ struct Avx2 {
     static const void *Narrower(Search &s, size_t at) { return ScanFrom16(s, at); }
 };
 
+// The search over the starts from `at` on (s.starts >= 32 or not, as ScanPairs takes them).
+RARE_PAIR_AVX2 const void *ScanFrom32(Search &s, size_t at) {
+    return Samples(s, at) ? ScanSampled<Avx2, &ScanFrom32>(s, at) : ScanPairs<Avx2>(s, at);
+}
+
 // Bit k: byte k of the 32 at p is the one broadcast in key.
 RARE_PAIR_AVX2 __attribute__((always_inline)) inline uint32_t ByteMask(const uint8_t *p,
                                                                        __m256i key) {
@@ -93,7 +98,7 @@ RARE_PAIR_AVX2 const void *ScanAVX2(const void *haystack, size_t n, const void *
     if (!Prepare(s, haystack, n, needle, m, &answer)) {
         return answer;
     }
-    return ScanPairs<Avx2>(s, 0);
+    return ScanFrom32(s, 0);
 }
 
 RARE_PAIR_AVX2 const void *FindAVX2(const MemRarePairFinder &finder, const void *haystack,
@@ -107,7 +112,7 @@ RARE_PAIR_AVX2 const void *FindAVX2(const MemRarePairFinder &finder, const void 
     if (!BeginPrepared(s, finder, haystack, n, &answer)) {
         return answer;
     }
-    return ScanPairs<Avx2>(s, 0);
+    return ScanFrom32(s, 0);
 }
 
 }  // namespace rare_pair

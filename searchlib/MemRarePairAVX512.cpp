@@ -68,7 +68,7 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline __m512i ShiftIndices(cons
 
 // The search over the starts from `at` on (at + 64 <= s.starts), AVX-512BW: the blocks' loop.
 RARE_PAIR_AVX512 const void *ScanFrom(Search &s, size_t at) {
-    return ScanPairs<Avx512>(s, at);
+    return Samples(s, at) ? ScanSampled<Avx512, &ScanFrom>(s, at) : ScanPairs<Avx512>(s, at);
 }
 
 // Byte k is zero where the start k of the block `now` has both bytes of the pair: the second
@@ -87,6 +87,9 @@ RARE_PAIR_AVX512VBMI __attribute__((always_inline)) inline __m512i ShiftedMisses
 // stream from a + at to a + at + 319: inside the haystack while at + 256 <= n - first - 64
 // (n - first >= s.starts + d >= 64).
 RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
+    if (Samples(s, at)) {
+        return ScanSampled<Avx512, &ScanFromVBMI>(s, at);
+    }
     for (;;) {  // once per pair: a pair chosen anew begins again at its stream's alignment
         if (s.second - s.first >= 32 || s.tested != 2) {
             // a long needle's pair, too far apart for the permute, or a wider filter

@@ -38,7 +38,7 @@ struct Sse2 {
 }  // namespace
 
 const void *ScanFrom16(Search &s, size_t at) {
-    return ScanPairs<Sse2>(s, at);
+    return Samples(s, at) ? ScanSampled<Sse2, &ScanFrom16>(s, at) : ScanPairs<Sse2>(s, at);
 }
 
 // The first block at hay, unaligned; then aligned blocks, four a pass by one test of their

@@ -307,6 +307,99 @@ RARE_PAIR_INLINE const void *ScanPairs(Search &s, size_t at) {
     }
 }
 
+// The starts from `from` to `to` - 1 (to >= kWidth): whole blocks, then one laid to end at the
+// start to - 1, its starts before the last whole block's end masked off (those before `from` are
+// another span's).
+template <class V>
+RARE_PAIR_INLINE Verdict ScanSpan(Search &s, size_t from, size_t to) {
+    using Mask = typename V::Mask;
+    const PairBytes<V> bytes = Broadcast<V>(s);
+    size_t at = from;
+    for (; at + V::kWidth <= to; at += V::kWidth) {
+        const Mask mask = BlockStarts<V>(s, at, bytes);
+        if (mask != 0) {
+            const Verdict verdict = Candidates(s, at, mask);
+            if (verdict.done) {
+                return verdict;
+            }
+        }
+    }
+    if (at == to) {
+        return {false, nullptr};
+    }
+    const size_t last = to - V::kWidth;
+    return Candidates(s, last,
+                      BlockStarts<V>(s, last, bytes) & static_cast<Mask>(~Mask{0} << (at - last)));
+}
+
+// The starts from `from` to `to` - 1 by the kernel's own search `From` (at least 64 of them: the
+// AVX-512VBMI loop's least; at most kSkipAfter * m, so that From does not sample them again, which
+// takes twice that), of the haystack cut to end with the bytes of a match at to - 1, so that all
+// of it, a switch to Two-Way too, keeps to those starts; the search's pair and work as it leaves
+// them.
+template <const void *(*From)(Search &, size_t)>
+RARE_PAIR_INLINE const void *ScanCut(Search &s, size_t from, size_t to) {
+    const size_t n = s.n;
+    const size_t starts = s.starts;
+    s.starts = to;
+    s.n = to + s.m - 1;
+    const void *found = From(s, from);
+    s.n = n;
+    s.starts = starts;
+    return found;
+}
+
+// The search from `at` on where Samples(s, at): the first kSkipAfter * m starts by the kernel's
+// own search; then spans of m - kGram + 1 starts, each passed over where its last start's kGram
+// bytes cannot be the needle's (MayHold). A span that may hold a match alone is scanned by blocks;
+// a run of such spans (up to kSampledRun, so that no more is sampled ahead than a few passes of
+// the loop would scan) by the kernel's own loop, and where the run is that long, kUnsampledRuns
+// times as many spans after it unsampled (where nearly every span may hold a match, as in a
+// periodic text, a sample costs a tenth of its span's scan); then the starts left after the last
+// whole span. A span at a reads the sample up to a + m - 1, a + m - kGram <= starts - 1: inside
+// the haystack.
+inline constexpr size_t kSampledRun = 16;
+inline constexpr size_t kUnsampledRuns = 3;
+static_assert((1 + kUnsampledRuns) * kSampledRun <= kSkipAfter, "a run's scan is not sampled");
+template <class V, const void *(*From)(Search &, size_t)>
+RARE_PAIR_TARGET __attribute__((noinline)) const void *ScanSampled(Search &s, size_t at) {
+    const size_t warm = at + kSkipAfter * s.m;
+    const void *found = ScanCut<From>(s, at, warm);
+    if (found != nullptr) {
+        return found;
+    }
+    NeedleGrams grams;
+    TakeGrams(s.needle, s.m, &grams);
+    const size_t span = s.m - (kGram - 1);
+    at = warm;
+    while (span <= s.starts - at) {
+        if (!MayHold(grams, s.hay + at + span - 1)) {
+            at += span;
+            continue;
+        }
+        size_t to = at + span;
+        for (size_t run = 1;
+             run < kSampledRun && span <= s.starts - to && MayHold(grams, s.hay + to + span - 1);
+             ++run) {
+            to += span;
+        }
+        if (to - at == kSampledRun * span) {
+            const size_t unsampled = kUnsampledRuns * kSampledRun * span;
+            to = s.starts - to > unsampled ? to + unsampled : s.starts;
+        }
+        if (to - at == span) {
+            const Verdict verdict = ScanSpan<V>(s, at, to);
+            if (verdict.done) {
+                return verdict.found;
+            }
+        } else if ((found = ScanCut<From>(s, at, to)) != nullptr) {
+            return found;
+        }
+        at = to;
+    }
+    return at == s.starts ? nullptr : ScanSpan<V>(s, at, s.starts).found;
+}
+
 }  // namespace
 }  // namespace rare_pair
 

@@ -386,6 +386,14 @@ bool Rechoose(Search &s, size_t next) {
     return true;
 }
 
+void TakeGrams(const uint8_t *needle, size_t m, NeedleGrams *grams) {
+    memset(grams->words, 0, sizeof grams->words);
+    for (size_t i = 0; i + kGram <= m; ++i) {
+        const uint32_t hash = GramHash(needle + i);
+        grams->words[hash / 64] |= uint64_t{1} << (hash % 64);
+    }
+}
+
 const void *TwoWayWhole(const uint8_t *hay, size_t n, const uint8_t *x, size_t m) {
     const size_t found = TwoWayFind(hay, n, x, m);
     return found == kNotFound ? nullptr : hay + found;

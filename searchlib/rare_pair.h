@@ -349,6 +349,38 @@ const void *ScanFrom16(Search &s, size_t at);
 // The search over the starts from `at` on, a byte at a time: for the last few starts.
 const void *ScalarFrom(Search &s, size_t at);
 
+// Long needles far from the haystack's end: the haystack sampled. A match at a start of the span
+// a..a + m - kGram holds the haystack's kGram bytes at a + m - kGram, the span's last start, as
+// the needle's at some offset; so where no kGram bytes of the needle hash as those do, the span
+// holds no match and is passed over. The needle's hashes are kept as bits, kGramBits of hash
+// (8 KiB, on the stack, 6 % set by a needle of 4096 bytes). They are taken only for a needle
+// longer than kLongNeedle and past the first kSkipAfter * m starts, scanned as usual, and only
+// where as many starts remain again: the call that ends early never pays for them, and one that
+// ends soon after pays at most a little more than those starts' scan (the bits cost 1.4 ticks a
+// needle byte here, what the AVX-512 loop takes for about 50 bytes, the SSE2 loop for 25).
+inline constexpr size_t kGram = 4;
+inline constexpr size_t kGramBits = 16;
+inline constexpr size_t kSkipAfter = 64;
+struct NeedleGrams {
+    uint64_t words[(size_t{1} << kGramBits) / 64];
+};
+// The bits of the hashes of the needle's m - kGram + 1 runs of kGram bytes (m >= kGram). Defined
+// in rare_pair.cpp.
+void TakeGrams(const uint8_t *needle, size_t m, NeedleGrams *grams);
+inline uint32_t GramHash(const uint8_t *p) {
+    return (Load32(p) * 0x9E3779B1u) >> (32 - kGramBits);  // Knuth's multiplicative hash
+}
+// Whether the kGram bytes at p hash as some of the needle's do.
+inline bool MayHold(const NeedleGrams &grams, const uint8_t *p) {
+    const uint32_t hash = GramHash(p);
+    return ((grams.words[hash / 64] >> (hash % 64)) & 1) != 0;
+}
+// Whether the search from `at` on passes over spans: a long needle, more than twice kSkipAfter *
+// m starts left. (Divided, not multiplied: no product past the largest size_t.)
+inline bool Samples(const Search &s, size_t at) {
+    return s.m > kLongNeedle && (s.starts - at) / 2 / kSkipAfter > s.m;
+}
+
 // One-byte needles. Their search is a byte scan, not the pair's: one load a block, no candidate
 // to check (a start that has the byte is the match). Each kernel scans at its width; what they
 // share is here.

@@ -376,6 +376,81 @@ TEST_P(MemRarePairRow, FindsTheMatchAroundTheRechoiceInATextOfTwoLetters) {
     }
 }
 
+// A needle of 300 bytes in a haystack of 200 000: long enough that past its first 256 * 300
+// starts the haystack is sampled, a span of 297 starts at a time. The haystack's lower-case
+// letters hold none of the needle's runs of four upper-case ones, so nearly every span is passed
+// over; a copy of the needle with one byte wrong (at 90 000, once) makes a span that may hold a
+// match, and 70 copies side by side (from 100 000) a run of them long enough that the spans after
+// it are scanned unsampled. The needle is planted around where the sampling begins (which
+// depends on the kernel's first blocks), at each start of a span that is passed over, beside the
+// lone copy, in and after the run of copies and at each of the last 301 starts; each found where
+// the model finds it, and nothing without it, in exact allocations and before a guard page.
+TEST_P(MemRarePairRow, FindsALongNeedleWhereTheHaystackIsSampled) {
+    constexpr std::size_t kLength = 200000;
+    const std::string needle = RandomOver("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 300, 7);
+    std::string near = needle;
+    near[150] = '#';
+    std::string base = RandomOver("abcdefghijklmnopqrstuvwxyz", kLength, 11);
+    base.replace(90000, near.size(), near);
+    for (std::size_t k = 0; k < 70; ++k) {
+        base.replace(100000 + k * near.size(), near.size(), near);
+    }
+    ASSERT_EQ(Model(base, needle), routines::kNoMatch);
+    EXPECT_EQ(Exact(base, needle), routines::kNoMatch) << GetParam();
+    std::vector<std::size_t> planted;
+    for (std::size_t at = 76000; at <= 79000; at += 37) {
+        planted.push_back(at);
+    }
+    for (std::size_t at = 85000; at < 85300; ++at) {
+        planted.push_back(at);
+    }
+    for (const std::size_t at :
+         {89999, 90001, 90150, 103000, 103001, 119200, 119207, 125000, 150000, 170000}) {
+        planted.push_back(at);
+    }
+    for (std::size_t back = 0; back <= 300; ++back) {
+        planted.push_back(kLength - needle.size() - back);
+    }
+    GuardedMemory memory(kLength);
+    for (const std::size_t at : planted) {
+        std::string hay = base;
+        hay.replace(at, needle.size(), needle);
+        const int64_t expected = Model(hay, needle);
+        ASSERT_EQ(Exact(hay, needle, at % 64), expected) << GetParam() << " planted at " << at;
+        if (at % 16 == 0 || at + needle.size() + 16 > kLength) {
+            const char *at_end = memory.PlaceAtEnd(hay);
+            ASSERT_EQ(OffsetOf(search_(at_end, hay.size(), needle.data(), needle.size()), at_end),
+                      expected)
+                << GetParam() << " planted at " << at << ", before a guard page";
+        }
+    }
+}
+
+// Where the pair passes everywhere (random "a" and "b", a needle of them too), the bytes compared
+// outgrow the bytes advanced long before the sampling begins, and the rest goes on by Two-Way
+// within each scan of spans that may hold a match (all of them here); a periodic needle in a run
+// of its period's byte samples nothing away. Each found where the model finds it.
+TEST_P(MemRarePairRow, FindsALongNeedleInSampledTextsWhereThePairIsCommon) {
+    constexpr std::size_t kLength = 200000;
+    const std::string two_letters = RandomOver("ab", kLength, 3);
+    const std::string needle = RandomOver("ab", 300, 5);
+    const std::string periodic = Join({std::string(299, 'a'), "b"});
+    const std::string run(kLength, 'a');
+    std::vector<Case> cases = {{two_letters, needle}, {run, periodic}};
+    for (const std::size_t at : {120000, 160001, 199700}) {
+        std::string hay = two_letters;
+        hay.replace(at, needle.size(), needle);
+        cases.push_back({hay, needle});
+        hay = run;
+        hay.replace(at, periodic.size(), periodic);
+        cases.push_back({hay, periodic});
+    }
+    for (const Case &c : cases) {
+        ASSERT_EQ(Exact(c.hay, c.needle), Model(c.hay, c.needle))
+            << GetParam() << " needle \"" << c.needle.substr(0, 16) << "...\"";
+    }
+}
+
 // A one-byte needle is a byte scan of its own: haystacks of 1 to 300 bytes (below and around each
 // kernel's blocks, the passes of four and the last block laid to end at the last byte), the byte
 // at each place and a second copy of it later, or nowhere, against guard pages at both ends.
