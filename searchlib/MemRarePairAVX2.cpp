@@ -33,6 +33,10 @@ struct Avx2 {
         return static_cast<Mask>(_mm256_movemask_epi8(x));
     }
     static RARE_PAIR_INLINE bool Any(Vec x) { return _mm256_movemask_epi8(x) != 0; }
+    static RARE_PAIR_INLINE Mask Bits(const uint8_t *p, Vec byte) {
+        return Starts(
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), byte));
+    }
     static const void *Narrower(Search &s, size_t at) { return ScanFrom16(s, at); }
 };
 
@@ -80,30 +84,32 @@ RARE_PAIR_AVX2 const void *ByteScan32(const uint8_t *hay, size_t n, uint8_t byte
 }  // namespace
 
 RARE_PAIR_AVX2 const void *ScanAVX2(const void *haystack, size_t n, const void *needle, size_t m) {
-    Search s;
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(needle);
     const void *answer = nullptr;
     if (m == 1 && n != 0) {
-        return ByteScan32(static_cast<const uint8_t *>(haystack), n,
-                          *static_cast<const uint8_t *>(needle));
+        return ByteScan32(hay, n, x[0]);
     }
-    if (!Prepare(s, haystack, n, needle, m, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    return ScanPairs<Avx2>(s, 0);
+    const PairOffsets edges = EdgePair(x, m);
+    return FirstStarts<Avx2, false>(hay, n, x, m, edges.first, edges.second, kEarlyStarts);
 }
 
 RARE_PAIR_AVX2 const void *FindAVX2(const MemRarePairFinder &finder, const void *haystack,
                                     size_t n) {
-    Search s;
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(finder.needle);
+    const size_t m = finder.length;
     const void *answer = nullptr;
-    if (finder.length == 1 && n != 0) {
-        return ByteScan32(static_cast<const uint8_t *>(haystack), n,
-                          *static_cast<const uint8_t *>(finder.needle));
+    if (m == 1 && n != 0) {
+        return ByteScan32(hay, n, x[0]);
     }
-    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    return ScanPairs<Avx2>(s, 0);
+    return FirstStarts<Avx2, true>(hay, n, x, m, finder.first, finder.second, kPreparedEarlyStarts);
 }
 
 }  // namespace rare_pair

@@ -142,17 +142,14 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t ByteBits(__m256i
                                                                          __m256i byte) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, byte)));
 }
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint32_t ByteBits(__m128i bytes,
-                                                                         __m128i byte) {
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, byte)));
-}
 
 // Fewer than 128 starts (n - m + 1 < 128, m >= 2), by the pair at the needle's offsets first <
 // second: from 64 starts on, a block at the first start and one laid to end at the last, its
 // starts of the first block masked off; below, one window of 64 haystack bytes that holds both
 // bytes at every start (laid at the first byte's stream, or to end at the haystack's end where
-// that is nearer), or for a haystack of 16 to 63 bytes its whole masks from two loads that
-// overlap, each byte's mask shifted to its offset; else the SSE2 kernel's blocks. No loop, no
+// that is nearer), or for a haystack of 4 to 63 bytes its whole masks from two loads that
+// overlap, each byte's mask shifted to its offset (a byte at a time below 4 bytes); else the SSE2
+// kernel's blocks. No loop, no
 // alignment: a short haystack's branches do not hang on its length. The search's state is made only
 // where a start passes (the candidates' calls read it in memory).
 RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *FewStartsBy(
@@ -191,16 +188,8 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *FewStartsBy(
         const uint64_t at_second =
             ByteBits(low, second_byte) | (ByteBits(high, second_byte) << (n - 32));
         head = (at_first >> first) & (at_second >> second) & ((uint64_t{1} << starts) - 1);
-    } else if (n >= 16 && n < 32) {  // starts < 32: as above with two 16-byte loads
-        const __m128i first_byte = _mm_set1_epi8(static_cast<char>(x[first]));
-        const __m128i second_byte = _mm_set1_epi8(static_cast<char>(x[second]));
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + n - 16));
-        const uint32_t at_first =
-            ByteBits(low, first_byte) | (ByteBits(high, first_byte) << (n - 16));
-        const uint32_t at_second =
-            ByteBits(low, second_byte) | (ByteBits(high, second_byte) << (n - 16));
-        head = (at_first >> first) & (at_second >> second) & ((uint32_t{1} << starts) - 1);
+    } else if (n < 32) {  // starts < 32: as above with two loads of 16, 8 or 4 bytes
+        head = PairBitsBelow32(hay, n, starts, x[first], x[second], first, second);
     } else {
         Search s = Started(hay, n, x, m, 0);
         SetPair(s, first, second);

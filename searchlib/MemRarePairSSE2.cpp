@@ -28,6 +28,9 @@ struct Sse2 {
     static RARE_PAIR_INLINE Vec Merged(Vec x, Vec y) { return _mm_or_si128(x, y); }
     static RARE_PAIR_INLINE Mask Starts(Vec x) { return static_cast<Mask>(_mm_movemask_epi8(x)); }
     static RARE_PAIR_INLINE bool Any(Vec x) { return _mm_movemask_epi8(x) != 0; }
+    static RARE_PAIR_INLINE Mask Bits(const uint8_t *p, Vec byte) {
+        return Starts(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), byte));
+    }
     static const void *Narrower(Search &s, size_t at) { return ScalarFrom(s, at); }
 };
 
@@ -82,29 +85,31 @@ const void *ByteScan16(const uint8_t *hay, size_t n, uint8_t byte) {
 }
 
 const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t m) {
-    Search s;
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(needle);
     const void *answer = nullptr;
     if (m == 1 && n != 0) {
-        return ByteScan16(static_cast<const uint8_t *>(haystack), n,
-                          *static_cast<const uint8_t *>(needle));
+        return ByteScan16(hay, n, x[0]);
     }
-    if (!Prepare(s, haystack, n, needle, m, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    return ScanFrom16(s, 0);
+    const PairOffsets edges = EdgePair(x, m);
+    return FirstStarts<Sse2, false>(hay, n, x, m, edges.first, edges.second, kEarlyStarts);
 }
 
 const void *FindSSE2(const MemRarePairFinder &finder, const void *haystack, size_t n) {
-    Search s;
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(finder.needle);
+    const size_t m = finder.length;
     const void *answer = nullptr;
-    if (finder.length == 1 && n != 0) {
-        return ByteScan16(static_cast<const uint8_t *>(haystack), n,
-                          *static_cast<const uint8_t *>(finder.needle));
+    if (m == 1 && n != 0) {
+        return ByteScan16(hay, n, x[0]);
     }
-    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    return ScanFrom16(s, 0);
+    return FirstStarts<Sse2, true>(hay, n, x, m, finder.first, finder.second, kPreparedEarlyStarts);
 }
 
 }  // namespace rare_pair
