@@ -12,7 +12,18 @@
 // offset, their least two by vector minima (rare_pair.cpp); the AVX-512VBMI kernel loads the
 // window at once and looks its ranks up by byte permutes of the table (MemRarePairAVX512.cpp).
 //
-// Before the choice. The AVX-512BW kernel tests its first blocks (up to 2048 starts) by bytes
+// Before the choice. Every kernel first compares a needle of up to 16 bytes at the first start
+// (a few words; the next of overlapping matches in a run costs no more), then tests its first
+// starts by bytes that need no choice of the pair. The SSE2 and AVX2 kernels (pair_loop.h:
+// FirstStarts, written once over the vector traits): up to 2048 starts by the rarer of the
+// needle's first two bytes and the rarer of its last two, in unaligned blocks from the first
+// start, each start that passes compared at once and no search state built; the fifth false
+// candidate or the end of those starts hands the search over to the loop with the table's pair.
+// A haystack they leave less than a block of they finish by one block laid to end at the last
+// start; fewer starts than a block by one load for each byte of the pair, laid at its stream;
+// fewer bytes than a block by two loads of 16, 8 or 4 bytes that overlap (rare_pair.h). So a
+// call of 8 to 256 bytes pays for no choice of the pair, no alignment and no set-up of the loop.
+// The AVX-512BW kernel tests its first blocks (up to 2048 starts) by bytes
 // that need no choice of the pair: a needle of up to 3 bytes by all of them (so that a start
 // that passes is a match and is not checked), a longer one by the rarer
 // of its first two bytes and the rarer of its last two, each start that passes checked inline
@@ -62,8 +73,9 @@
 //
 // The prepared form (MemRarePairPrepare, MemRarePairFind). The pair is chosen once into the
 // caller's finder, which the search only reads; each kernel's search then starts with that pair at
-// the first start (the AVX-512 kernel's first blocks, which spare a short search the choice, are
-// not needed). A re-choice changes the search's own copy of the pair, never the finder.
+// the first start: its first 512 starts by FirstStarts with the finder's pair (a short search
+// needs no alignment and no set-up of the loop), below 128 starts the AVX-512 kernel's few-starts
+// path. A re-choice changes the search's own copy of the pair, never the finder.
 //
 // The pair chosen again. The table is right on average and wrong for a text whose "rare" bytes
 // are common or sit together (a quotation's attribution line "\n\t\t-- " every few hundred
@@ -97,9 +109,13 @@
 // s + i one block past its four, and runs only while that block ends inside the n bytes; its
 // aligned loads begin at the first aligned block after the first start. The last starts are one
 // block laid to end at the last start (its starts already tested are masked off). Where the
-// haystack holds fewer starts than a block, the AVX-512BW kernel loads one window of 64, 32 or 16
-// of its bytes that holds both bytes at every start and shifts each compare's mask to its offset;
-// else the 16-byte blocks of the SSE2 kernel, then a byte at a time. From 64 to 127 starts, its
+// haystack holds fewer starts than a block, the AVX-512BW kernel loads one window of 64 or 32 of
+// its bytes that holds both bytes at every start and shifts each compare's mask to its offset;
+// else the 16-byte blocks of the SSE2 kernel. The SSE2 and AVX2 kernels' first starts: their
+// blocks' loads as the loop's; below a block of starts one load of kWidth bytes per byte of the
+// pair, at its stream or ending at the haystack's end; below kWidth bytes (and the AVX-512BW
+// kernel's below 32) two loads of 16, 8 or 4 bytes, the first at the haystack and the last ending
+// at its last byte, a byte at a time below 4. From 64 to 127 starts, its
 // two blocks lie at the first start and end at the last: inside the n bytes as any block. A
 // re-choice at the start `next` reads the 1 KiB of starts before it, each with its bytes up to
 // the window's last offset or the pair's (below m): at most at next - 1 + m - 1 < starts + m - 1

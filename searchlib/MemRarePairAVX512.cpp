@@ -15,9 +15,6 @@
 namespace rare_pair {
 namespace {
 
-// The starts tested before the pair is chosen (a multiple of the block).
-constexpr size_t kEarlyStarts = 2048;
-
 // The AVX-512BW instructions of the blocks' loop (pair_loop.h). Inlined into the kernel: no
 // 64-byte value is passed between functions (the 32-bit ABIs do not align the stack for one).
 // A block's test is its misses, (a ^ first) | (b ^ second), the second XOR and the OR in one
@@ -379,7 +376,7 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t
                 return hay + start;
             }
             work += compared.bytes;
-            if (++false_candidates > 4) {
+            if (++false_candidates > kEarlyFalses) {
                 return start + 1 < starts ? PairFrom<From, Choose>(hay, n, x, m, start + 1, work)
                                           : nullptr;
             }
@@ -462,7 +459,10 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
         return answer;
     }
     if (n - m + 1 < 128) {
-        return FewStarts(hay, n, x, m);
+        return FewStarts(hay, n, x, m);  // its one window or two blocks find a first start's match
+    }
+    if (AtFirstStart(hay, x, m)) {
+        return hay;
     }
     return m <= 3 ? FirstBlocks<true, From, Choose>(hay, n, x, m)
                   : FirstBlocks<false, From, Choose>(hay, n, x, m);
@@ -479,17 +479,17 @@ RARE_PAIR_AVX512 inline const void *FindWith(const MemRarePairFinder &finder, co
     if (m == 1 && n != 0) {
         return ByteScan64(hay, n, x[0]);
     }
-    if (m - 1 < n && n - m + 1 < 128) {  // m >= 2, fewer than 128 starts
-        return FewStartsBy(hay, n, x, m, finder.first, finder.second);
-    }
-    Search s;
     const void *answer = nullptr;
-    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    // A few hundred starts: whole blocks from the first start, not the alignment head and the
-    // passes of four that a long haystack pays back.
-    return s.starts < 512 ? ScanRest<Avx512>(s, 0) : From(s, 0);
+    if (n - m + 1 < 128) {
+        return FewStartsBy(hay, n, x, m, finder.first, finder.second);
+    }
+    // The first few hundred starts by whole blocks from the first start, not the alignment head
+    // and the passes of four that a long haystack pays back.
+    return FirstStarts<Avx512, true, From>(hay, n, x, m, finder.first, finder.second,
+                                           kPreparedEarlyStarts);
 }
 
 // Half of v (0: the low one), by an extract that zeroes the lanes it leaves out: the plain

@@ -198,18 +198,6 @@ inline PairOffsets EdgePair(const uint8_t *x, size_t m) {
     return {low, high};
 }
 
-// Begin with the pair of a prepared needle.
-inline bool BeginPrepared(Search &s, const MemRarePairFinder &finder, const void *haystack,
-                          size_t n, const void **answer) {
-    const auto *hay = static_cast<const uint8_t *>(haystack);
-    if (AnsweredAtOnce(hay, n, finder.length, answer)) {
-        return false;
-    }
-    s = Started(hay, n, static_cast<const uint8_t *>(finder.needle), finder.length, 0);
-    SetPair(s, finder.first, finder.second);
-    return true;
-}
-
 // Begin and TakePair.
 inline bool Prepare(Search &s, const void *haystack, size_t n, const void *needle, size_t m,
                     const void **answer) {
@@ -332,6 +320,13 @@ inline uint32_t PairBitsBelow32(const uint8_t *hay, size_t n, size_t starts, uin
         }
     }
     return bits & ((uint32_t{1} << starts) - 1);  // starts < 32
+}
+
+// Whether a needle of 2 to 16 bytes (m <= n) lies at the haystack's first start: a few words
+// compared, so that a call whose match is its first start (the next of overlapping matches in a
+// run, a text that begins with its needle) is answered before any set-up of its scan.
+inline bool AtFirstStart(const uint8_t *hay, const uint8_t *x, size_t m) {
+    return m <= 16 && ShortNeedleAt(hay, x, m);
 }
 
 // The rest of the search from `from` on, by Two-Way.
