@@ -35,10 +35,10 @@
 // fewer starts of than a block they finish themselves. A common word's first match, often
 // within a few hundred bytes, then costs little more than the loads that find it. Every path
 // past these blocks (fewer starts than a block, the pair's loop, Two-Way) is a call of its own.
-// A haystack of fewer than 128 starts is not theirs: its pair is the same edge bytes (no choice
-// by the table, which would cost more than the few false candidates it spares there), tested in
-// one window of its bytes or in two blocks, the second laid to end at the last start, with no
-// loop and no alignment, so that a short call's branches do not hang on its length.
+// A haystack of fewer than 128 starts is not theirs: it takes the SSE2 and AVX2 kernels' first
+// starts, by the same edge bytes, in 32-byte blocks (the AVX2 traits compiled for this kernel):
+// over lines of 40 to 120 bytes, each its own call, one or two 64-byte blocks and their branches
+// on the length cost more than the few 32-byte blocks of their loop.
 //
 // The loop. Written once (pair_loop.h) over a vector-traits type that each kernel instantiates
 // with its own instructions: a pass of blocks, each tested by its two loads, the pass's tests
@@ -108,15 +108,12 @@
 // match starts at most at n - m, and i, j < m). The VBMI form's pass also loads the stream at
 // s + i one block past its four, and runs only while that block ends inside the n bytes; its
 // aligned loads begin at the first aligned block after the first start. The last starts are one
-// block laid to end at the last start (its starts already tested are masked off). Where the
-// haystack holds fewer starts than a block, the AVX-512BW kernel loads one window of 64 or 32 of
-// its bytes that holds both bytes at every start and shifts each compare's mask to its offset;
-// else the 16-byte blocks of the SSE2 kernel. The SSE2 and AVX2 kernels' first starts: their
-// blocks' loads as the loop's; below a block of starts one load of kWidth bytes per byte of the
-// pair, at its stream or ending at the haystack's end; below kWidth bytes (and the AVX-512BW
-// kernel's below 32) two loads of 16, 8 or 4 bytes, the first at the haystack and the last ending
-// at its last byte, a byte at a time below 4. From 64 to 127 starts, its
-// two blocks lie at the first start and end at the last: inside the n bytes as any block. A
+// block laid to end at the last start (its starts already tested are masked off); fewer starts
+// than a block are a narrower kernel's. The first starts (FirstStarts): their blocks' loads as
+// the loop's, the last block laid to end at the last start; below a block of starts one load of
+// kWidth bytes per byte of the pair, at its stream or ending at the haystack's end; below kWidth
+// bytes two loads of 16, 8 or 4 bytes, the first at the haystack and the last ending at its last
+// byte, a byte at a time below 4; AtFirstStart reads the needle's m bytes at the haystack. A
 // re-choice at the start `next` reads the 1 KiB of starts before it, each with its bytes up to
 // the window's last offset or the pair's (below m): at most at next - 1 + m - 1 < starts + m - 1
 // = n. No masked load: it would touch no byte outside, but a hardware watchpoint on such a byte

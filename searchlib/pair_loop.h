@@ -216,9 +216,10 @@ RARE_PAIR_INLINE const void *ScanPairs(Search &s, size_t at) {
 
 // The search from the start `at` on after a kernel's first starts (FirstStarts), `work` bytes
 // compared in checking candidates so far: by the pair at offsets first and second where Kept (a
-// prepared needle's), else by the pair the table chooses; by the kernel's scan From, or where
-// that is null by the loop over its traits (ScanPairs). Out of line: the first starts keep no
-// frame for it.
+// prepared needle's), else by the pair the table chooses; by the kernel's scan From (which needs
+// a whole block of starts from `at`: fewer are ScanRest's, in a haystack of a block or more), or
+// where that is null by the loop over its traits (ScanPairs). Out of line: the first starts keep
+// no frame for it.
 template <class V, bool Kept, const void *(*From)(Search &, size_t)>
 RARE_PAIR_TARGET __attribute__((noinline)) const void *HandedOver(const uint8_t *hay, size_t n,
                                                                   const uint8_t *x, size_t m,
@@ -233,7 +234,7 @@ RARE_PAIR_TARGET __attribute__((noinline)) const void *HandedOver(const uint8_t 
     if constexpr (From == nullptr) {
         return ScanPairs<V>(s, at);
     } else {
-        return From(s, at);
+        return at + V::kWidth <= s.starts ? From(s, at) : ScanRest<V>(s, at);
     }
 }
 
@@ -256,22 +257,22 @@ RARE_PAIR_INLINE typename V::Mask WindowStarts(const uint8_t *hay, size_t n, siz
 // taken without the table: whole blocks from the first start on, unaligned, each start that passes
 // compared with the needle at once; no search state is built. Past `early` starts, or at the
 // kEarlyFalses + 1-th false candidate, the search is handed over (HandedOver) with the pair kept
-// where Kept, else with the table's (a needle at the first start is found before all that:
-// AtFirstStart). A haystack whose starts end before `early` is finished here:
-// its last starts by one block laid to end at the last start (those tested already masked off);
-// fewer starts than a block by WindowStarts, and a haystack of fewer bytes than a block by
-// PairBitsBelow32 (for kWidth <= 32; a wider kernel calls it with kWidth starts or more). No
-// alignment and at most one loop, so that a short call pays for
-// no set-up of a long scan and a match in its first bytes is found by its first block. Reads:
-// every block's loads end at most at hay + (starts - 1) + (m - 1) = hay + n - 1.
+// where Kept, else with the table's (in a haystack of kFirstStartCompared starts or more, a needle
+// at the first start is found before all that: AtFirstStart). A haystack whose starts end before
+// `early` is finished here: its last starts by one block laid to end at the last start (those
+// tested already masked off); fewer starts than a block by WindowStarts, and a haystack of fewer
+// bytes than a block by PairBitsBelow32 (for kWidth <= 32; a wider kernel calls it with kWidth
+// starts or more). No alignment and at most one loop, so that a short call pays for no set-up of a
+// long scan and a match in its first bytes is found by its first block. Reads: every block's loads
+// end at most at hay + (starts - 1) + (m - 1) = hay + n - 1.
 template <class V, bool Kept, const void *(*From)(Search &, size_t) = nullptr>
 RARE_PAIR_INLINE const void *FirstStarts(const uint8_t *hay, size_t n, const uint8_t *x, size_t m,
                                          size_t first, size_t second, size_t early) {
     using Mask = typename V::Mask;
-    if (AtFirstStart(hay, x, m)) {
+    const size_t starts = n - m + 1;
+    if (starts >= kFirstStartCompared && AtFirstStart(hay, x, m)) {
         return hay;
     }
-    const size_t starts = n - m + 1;
     size_t base = 0;
     size_t at = 0;
     Mask mask = 0;

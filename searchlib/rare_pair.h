@@ -324,7 +324,10 @@ inline uint32_t PairBitsBelow32(const uint8_t *hay, size_t n, size_t starts, uin
 
 // Whether a needle of 2 to 16 bytes (m <= n) lies at the haystack's first start: a few words
 // compared, so that a call whose match is its first start (the next of overlapping matches in a
-// run, a text that begins with its needle) is answered before any set-up of its scan.
+// run, a text that begins with its needle) is answered before any set-up of its scan. Asked where
+// the haystack has kFirstStartCompared starts or more: a shorter one's first block finds that
+// match as soon, and its calls would pay the compare for nothing.
+inline constexpr size_t kFirstStartCompared = 128;
 inline bool AtFirstStart(const uint8_t *hay, const uint8_t *x, size_t m) {
     return m <= 16 && ShortNeedleAt(hay, x, m);
 }

@@ -432,6 +432,33 @@ TEST_P(MemRarePairRow, FindsTheMatchAroundTheEndOfTheFirstStarts) {
     }
 }
 
+// The fifth false candidate within the last block of starts hands the search over with fewer
+// starts left than a block: haystacks of 40 to 700 starts, their false candidates in the last 31
+// starts, the match at the last start or nowhere, the haystack's last byte the last before a
+// guard page.
+TEST_P(MemRarePairRow, HandsOverNearTheEndWithinItsHaystack) {
+    constexpr std::string_view kNeedle = "QabcZ";
+    constexpr std::string_view kNear = "Qa#cZ";
+    GuardedMemory hay_memory(4096);
+    GuardedMemory needle_memory(4096);
+    for (std::size_t starts = 40; starts <= 700; ++starts) {
+        for (const bool matches : {true, false}) {
+            std::string hay(starts + kNeedle.size() - 1, 'e');
+            for (std::size_t k = 1; k <= 5; ++k) {
+                hay.replace(starts - 1 - 6 * k, kNear.size(), kNear);
+            }
+            if (matches) {
+                hay.replace(starts - 1, kNeedle.size(), kNeedle);
+            }
+            const char *text = hay_memory.PlaceAtEnd(hay);
+            const char *x = needle_memory.PlaceAtEnd(kNeedle);
+            ASSERT_EQ(OffsetOf(search_(text, hay.size(), x, kNeedle.size()), text),
+                      matches ? static_cast<int64_t>(starts - 1) : routines::kNoMatch)
+                << GetParam() << " starts " << starts;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKernel, MemRarePairRow,
                          testing::Values("MemRarePair", "MemRarePairSSE2", "MemRarePairAVX2",
                                          "MemRarePairAVX512", "MemRarePairAVX512VBMI",
