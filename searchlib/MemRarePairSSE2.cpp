@@ -55,19 +55,33 @@ const void *ByteScan16(const uint8_t *hay, size_t n, uint8_t byte) {
         return hay + __builtin_ctz(first);
     }
     size_t at = 16 - (reinterpret_cast<uintptr_t>(hay) & 15);
-    for (; at + 64 <= n; at += 64) {
-        const __m128i a = at_byte(at);
-        const __m128i b = at_byte(at + 16);
-        const __m128i c = at_byte(at + 32);
-        const __m128i d = at_byte(at + 48);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
-            const uint64_t low = static_cast<uint32_t>(_mm_movemask_epi8(a)) |
-                                 (static_cast<uint32_t>(_mm_movemask_epi8(b)) << 16);
-            const uint64_t high = static_cast<uint32_t>(_mm_movemask_epi8(c)) |
-                                  (static_cast<uint32_t>(_mm_movemask_epi8(d)) << 16);
-            return low != 0 ? hay + at + __builtin_ctzll(low)
-                            : hay + at + 32 + __builtin_ctzll(high);
+    if (at + 64 <= n) {
+        // Passes of four aligned blocks, stepped by a pointer (indexed loads of the same blocks
+        // took about twice the cycles a byte here), up to the last whole pass; the pass that holds
+        // the byte is tested again, its four masks side by side.
+        const auto *block = reinterpret_cast<const __m128i *>(hay + at);
+        const auto *const last = block + (n - at - 64) / 64 * 4;
+        for (;; block += 4) {
+            const __m128i a = _mm_cmpeq_epi8(_mm_load_si128(block), key);
+            const __m128i b = _mm_cmpeq_epi8(_mm_load_si128(block + 1), key);
+            const __m128i c = _mm_cmpeq_epi8(_mm_load_si128(block + 2), key);
+            const __m128i d = _mm_cmpeq_epi8(_mm_load_si128(block + 3), key);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
+                const auto pass =
+                    static_cast<size_t>(reinterpret_cast<const uint8_t *>(block) - hay);
+                const uint64_t low =
+                    static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass))) |
+                    (static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass + 16))) << 16);
+                const uint64_t high =
+                    static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass + 32))) |
+                    (static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass + 48))) << 16);
+                return hay + pass + __builtin_ctzll(low | (high << 32));
+            }
+            if (block == last) {
+                break;
+            }
         }
+        at = static_cast<size_t>(reinterpret_cast<const uint8_t *>(block + 4) - hay);
     }
     for (; at + 16 <= n; at += 16) {
         const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(at_byte(at)));

@@ -255,7 +255,8 @@ RARE_PAIR_INLINE typename V::Mask WindowStarts(const uint8_t *hay, size_t n, siz
 
 // A search's first starts (m >= 2, m <= n), by the pair at the needle's offsets first < second,
 // taken without the table: whole blocks from the first start on, unaligned, each start that passes
-// compared with the needle at once; no search state is built. Past `early` starts, or at the
+// compared with the needle at once (a two-byte needle's pair is all of it: no compare); no search
+// state is built. Past `early` starts, or at the
 // kEarlyFalses + 1-th false candidate, the search is handed over (HandedOver) with the pair kept
 // where Kept, else with the table's (in a haystack of kFirstStartCompared starts or more, a needle
 // at the first start is found before all that: AtFirstStart). A haystack whose starts end before
@@ -313,6 +314,9 @@ RARE_PAIR_INLINE const void *FirstStarts(const uint8_t *hay, size_t n, const uin
             if (mask == 0) {
                 return nullptr;
             }
+        }
+        if (m == 2) {  // the pair is the whole needle: a start that passes is the match
+            return hay + base + static_cast<size_t>(__builtin_ctzll(mask));
         }
         for (; mask != 0; mask &= mask - 1) {
             const size_t start = base + static_cast<size_t>(__builtin_ctzll(mask));
