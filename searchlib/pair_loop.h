@@ -256,16 +256,16 @@ RARE_PAIR_INLINE typename V::Mask WindowStarts(const uint8_t *hay, size_t n, siz
 // A search's first starts (m >= 2, m <= n), by the pair at the needle's offsets first < second,
 // taken without the table: whole blocks from the first start on, unaligned, each start that passes
 // compared with the needle at once (a two-byte needle's pair is all of it: no compare); no search
-// state is built. Past `early` starts, or at the
-// kEarlyFalses + 1-th false candidate, the search is handed over (HandedOver) with the pair kept
-// where Kept, else with the table's (in a haystack of kFirstStartCompared starts or more, a needle
-// at the first start is found before all that: AtFirstStart). A haystack whose starts end before
-// `early` is finished here: its last starts by one block laid to end at the last start (those
-// tested already masked off); fewer starts than a block by WindowStarts, and a haystack of fewer
-// bytes than a block by PairBitsBelow32 (for kWidth <= 32; a wider kernel calls it with kWidth
-// starts or more). No alignment and at most one loop, so that a short call pays for no set-up of a
-// long scan and a match in its first bytes is found by its first block. Reads: every block's loads
-// end at most at hay + (starts - 1) + (m - 1) = hay + n - 1.
+// state is built. Past `early` starts, or at the kEarlyFalses + 1-th false candidate, the search
+// is handed over (HandedOver) with the pair kept where Kept, else with the table's (in a haystack
+// of kFirstStartCompared starts or more, a needle at the first start is found before all that:
+// AtFirstStart). A haystack whose starts end before `early` is finished here: its last starts by
+// one block laid to end at the last start (those tested already masked off); fewer starts than a
+// block by WindowStarts, and a haystack of fewer bytes than a block by PairBitsBelow32 (kWidth of
+// 32 or less; a wider kernel calls it with kWidth starts or more). No alignment and at most one
+// loop, so that a short call pays for no set-up of a long scan and a match in its first bytes is
+// found by its first block. Reads: every block's loads end at most at hay + (starts - 1) + (m - 1),
+// the haystack's last byte.
 template <class V, bool Kept, const void *(*From)(Search &, size_t) = nullptr>
 RARE_PAIR_INLINE const void *FirstStarts(const uint8_t *hay, size_t n, const uint8_t *x, size_t m,
                                          size_t first, size_t second, size_t early) {
