@@ -12,7 +12,18 @@
 // offset, their least two by vector minima (rare_pair.cpp); the AVX-512VBMI kernel loads the
 // window at once and looks its ranks up by byte permutes of the table (MemRarePairAVX512.cpp).
 //
-// Before the choice. The AVX-512BW kernel tests its first blocks (up to 2048 starts) by bytes
+// Before the choice. Every kernel first compares a needle of up to 16 bytes at the first start
+// (a few words; the next of overlapping matches in a run costs no more), then tests its first
+// starts by bytes that need no choice of the pair. The SSE2 and AVX2 kernels (pair_loop.h:
+// FirstStarts, written once over the vector traits): up to 2048 starts by the rarer of the
+// needle's first two bytes and the rarer of its last two, in unaligned blocks from the first
+// start, each start that passes compared at once and no search state built; the fifth false
+// candidate or the end of those starts hands the search over to the loop with the table's pair.
+// A haystack they leave less than a block of they finish by one block laid to end at the last
+// start; fewer starts than a block by one load for each byte of the pair, laid at its stream;
+// fewer bytes than a block by two loads of 16, 8 or 4 bytes that overlap (rare_pair.h). So a
+// call of 8 to 256 bytes pays for no choice of the pair, no alignment and no set-up of the loop.
+// The AVX-512BW kernel tests its first blocks (up to 2048 starts) by bytes
 // that need no choice of the pair: a needle of up to 3 bytes by all of them (so that a start
 // that passes is a match and is not checked), a longer one by the rarer
 // of its first two bytes and the rarer of its last two, each start that passes checked inline
@@ -24,10 +35,10 @@
 // fewer starts of than a block they finish themselves. A common word's first match, often
 // within a few hundred bytes, then costs little more than the loads that find it. Every path
 // past these blocks (fewer starts than a block, the pair's loop, Two-Way) is a call of its own.
-// A haystack of fewer than 128 starts is not theirs: its pair is the same edge bytes (no choice
-// by the table, which would cost more than the few false candidates it spares there), tested in
-// one window of its bytes or in two blocks, the second laid to end at the last start, with no
-// loop and no alignment, so that a short call's branches do not hang on its length.
+// A haystack of fewer than 128 starts is not theirs: it takes the SSE2 and AVX2 kernels' first
+// starts, by the same edge bytes, in 32-byte blocks (the AVX2 traits compiled for this kernel):
+// over lines of 40 to 120 bytes, each its own call, one or two 64-byte blocks and their branches
+// on the length cost more than the few 32-byte blocks of their loop.
 //
 // The loop. Written once (pair_loop.h) over a vector-traits type that each kernel instantiates
 // with its own instructions: a pass of blocks, each tested by its two loads, the pass's tests
@@ -76,8 +87,9 @@
 //
 // The prepared form (MemRarePairPrepare, MemRarePairFind). The pair is chosen once into the
 // caller's finder, which the search only reads; each kernel's search then starts with that pair at
-// the first start (the AVX-512 kernel's first blocks, which spare a short search the choice, are
-// not needed). A re-choice changes the search's own copy of the pair, never the finder.
+// the first start: its first 512 starts by FirstStarts with the finder's pair (a short search
+// needs no alignment and no set-up of the loop), below 128 starts the AVX-512 kernel's few-starts
+// path. A re-choice changes the search's own copy of the pair, never the finder.
 //
 // The pair chosen again. The table is right on average and wrong for a text whose "rare" bytes
 // are common or sit together (a quotation's attribution line "\n\t\t-- " every few hundred
@@ -121,11 +133,12 @@
 // match starts at most at n - m, and i, j < m). The VBMI form's pass also loads the stream at
 // s + i one block past its four, and runs only while that block ends inside the n bytes; its
 // aligned loads begin at the first aligned block after the first start. The last starts are one
-// block laid to end at the last start (its starts already tested are masked off). Where the
-// haystack holds fewer starts than a block, the AVX-512BW kernel loads one window of 64, 32 or 16
-// of its bytes that holds both bytes at every start and shifts each compare's mask to its offset;
-// else the 16-byte blocks of the SSE2 kernel, then a byte at a time. From 64 to 127 starts, its
-// two blocks lie at the first start and end at the last: inside the n bytes as any block. A
+// block laid to end at the last start (its starts already tested are masked off); fewer starts
+// than a block are a narrower kernel's. The first starts (FirstStarts): their blocks' loads as
+// the loop's, the last block laid to end at the last start; below a block of starts one load of
+// kWidth bytes per byte of the pair, at its stream or ending at the haystack's end; below kWidth
+// bytes two loads of 16, 8 or 4 bytes, the first at the haystack and the last ending at its last
+// byte, a byte at a time below 4; AtFirstStart reads the needle's m bytes at the haystack. A
 // re-choice at the start `next` reads the 1 KiB of starts before it, each with its bytes up to
 // the window's last offset or the pair's (below m): at most at next - 1 + m - 1 < starts + m - 1
 // = n. A long needle's sample for the span at a reads the haystack from a + m - 4 to a + m - 1,

@@ -8,37 +8,10 @@
 #define RARE_PAIR_TARGET RARE_PAIR_AVX2
 #include "pair_loop.h"
 
+#include "avx2_traits.h"  // after pair_loop.h, whose macros it takes
+
 namespace rare_pair {
 namespace {
-
-// The AVX2 instructions of the blocks' loop (pair_loop.h). Inlined into the kernel: no 32-byte
-// value is passed between functions (the 32-bit ABIs do not align the stack for one).
-struct Avx2 {
-    static constexpr size_t kWidth = 32;
-    static constexpr size_t kBlocks = 2;
-    static constexpr bool kAlignedStream = false;
-    using Vec = __m256i;
-    using Mask = uint32_t;
-    static RARE_PAIR_INLINE Vec Splat(uint8_t byte) {
-        return _mm256_set1_epi8(static_cast<char>(byte));
-    }
-    // All ones where a start passes: the AND of the two compares.
-    static RARE_PAIR_INLINE Vec Tested(const uint8_t *a, const uint8_t *b, Vec first, Vec second) {
-        const Vec at_a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a));
-        const Vec at_b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b));
-        return _mm256_and_si256(_mm256_cmpeq_epi8(at_a, first), _mm256_cmpeq_epi8(at_b, second));
-    }
-    static RARE_PAIR_INLINE Vec With(Vec x, const uint8_t *p, Vec byte) {
-        return _mm256_and_si256(
-            x, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), byte));
-    }
-    static RARE_PAIR_INLINE Vec Merged(Vec x, Vec y) { return _mm256_or_si256(x, y); }
-    static RARE_PAIR_INLINE Mask Starts(Vec x) {
-        return static_cast<Mask>(_mm256_movemask_epi8(x));
-    }
-    static RARE_PAIR_INLINE bool Any(Vec x) { return _mm256_movemask_epi8(x) != 0; }
-    static const void *Narrower(Search &s, size_t at) { return ScanFrom16(s, at); }
-};
 
 // The search over the starts from `at` on (s.starts >= 32 or not, as ScanPairs takes them).
 RARE_PAIR_AVX2 const void *ScanFrom32(Search &s, size_t at) {
@@ -89,30 +62,34 @@ RARE_PAIR_AVX2 const void *ByteScan32(const uint8_t *hay, size_t n, uint8_t byte
 }  // namespace
 
 RARE_PAIR_AVX2 const void *ScanAVX2(const void *haystack, size_t n, const void *needle, size_t m) {
-    Search s;
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(needle);
     const void *answer = nullptr;
     if (m == 1 && n != 0) {
-        return ByteScan32(static_cast<const uint8_t *>(haystack), n,
-                          *static_cast<const uint8_t *>(needle));
+        return ByteScan32(hay, n, x[0]);
     }
-    if (!Prepare(s, haystack, n, needle, m, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    return ScanFrom32(s, 0);
+    const PairOffsets edges = EdgePair(x, m);
+    return FirstStarts<Avx2, false, &ScanFrom32>(hay, n, x, m, edges.first, edges.second,
+                                                 kEarlyStarts);
 }
 
 RARE_PAIR_AVX2 const void *FindAVX2(const MemRarePairFinder &finder, const void *haystack,
                                     size_t n) {
-    Search s;
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(finder.needle);
+    const size_t m = finder.length;
     const void *answer = nullptr;
-    if (finder.length == 1 && n != 0) {
-        return ByteScan32(static_cast<const uint8_t *>(haystack), n,
-                          *static_cast<const uint8_t *>(finder.needle));
+    if (m == 1 && n != 0) {
+        return ByteScan32(hay, n, x[0]);
     }
-    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    return ScanFrom32(s, 0);
+    return FirstStarts<Avx2, true, &ScanFrom32>(hay, n, x, m, finder.first, finder.second,
+                                                kPreparedEarlyStarts);
 }
 
 }  // namespace rare_pair

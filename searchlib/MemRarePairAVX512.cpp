@@ -12,11 +12,10 @@
 #define RARE_PAIR_TARGET RARE_PAIR_AVX512
 #include "pair_loop.h"
 
+#include "avx2_traits.h"  // after pair_loop.h, whose macros it takes
+
 namespace rare_pair {
 namespace {
-
-// The starts tested before the pair is chosen (a multiple of the block).
-constexpr size_t kEarlyStarts = 2048;
 
 // The AVX-512BW instructions of the blocks' loop (pair_loop.h). Inlined into the kernel: no
 // 64-byte value is passed between functions (the 32-bit ABIs do not align the stack for one).
@@ -143,96 +142,6 @@ RARE_PAIR_AVX512VBMI const void *ScanFromVBMI(Search &s, size_t at) {
             return ScanRest<Avx512>(s, at);
         }
     }
-}
-
-// Bit k: byte k of `bytes` is the one broadcast in `byte`.
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t ByteBits(__m256i bytes,
-                                                                         __m256i byte) {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, byte)));
-}
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint32_t ByteBits(__m128i bytes,
-                                                                         __m128i byte) {
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, byte)));
-}
-
-// Fewer than 128 starts (n - m + 1 < 128, m >= 2), by the pair at the needle's offsets first <
-// second: from 64 starts on, a block at the first start and one laid to end at the last, its
-// starts of the first block masked off; below, one window of 64 haystack bytes that holds both
-// bytes at every start (laid at the first byte's stream, or to end at the haystack's end where
-// that is nearer), or for a haystack of 16 to 63 bytes its whole masks from two loads that
-// overlap, each byte's mask shifted to its offset; else the SSE2 kernel's blocks. No loop, no
-// alignment: a short haystack's branches do not hang on its length. The search's state is made only
-// where a start passes (the candidates' calls read it in memory).
-RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *FewStartsBy(
-    const uint8_t *hay, size_t n, const uint8_t *x, size_t m, size_t first, size_t second) {
-    const size_t starts = n - m + 1;
-    const size_t length = starts + (second - first);
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    size_t from = 0;
-    if (starts >= 64) {
-        const __m512i first_byte = _mm512_set1_epi8(static_cast<char>(x[first]));
-        const __m512i second_byte = _mm512_set1_epi8(static_cast<char>(x[second]));
-        from = starts - 64;  // below 64
-        head = Avx512::Starts(Avx512::Misses(hay + first, hay + second, first_byte, second_byte));
-        tail = Avx512::Starts(Avx512::Misses(hay + first + from, hay + second + from, first_byte,
-                                             second_byte)) &
-               ((~uint64_t{0} << (63 - from)) << 1);
-    } else if (length <= 64 && n >= 64) {  // starts < 64
-        const size_t window = first < n - 64 ? first : n - 64;
-        const __m512i bytes = _mm512_loadu_si512(hay + window);
-        const auto at_first = static_cast<uint64_t>(
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(x[first]))));
-        const auto at_second = static_cast<uint64_t>(
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(x[second]))));
-        head = (at_first >> (first - window)) & (at_second >> (second - window)) &
-               ((uint64_t{1} << starts) - 1);
-    } else if (n >= 32 && n < 64) {  // starts < 64
-        // The n bytes' masks from two 32-byte loads, the first at hay and the last ending at its
-        // last byte, put side by side (the bytes both hold give the same bits).
-        const __m256i first_byte = _mm256_set1_epi8(static_cast<char>(x[first]));
-        const __m256i second_byte = _mm256_set1_epi8(static_cast<char>(x[second]));
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(hay + n - 32));
-        const uint64_t at_first =
-            ByteBits(low, first_byte) | (ByteBits(high, first_byte) << (n - 32));
-        const uint64_t at_second =
-            ByteBits(low, second_byte) | (ByteBits(high, second_byte) << (n - 32));
-        head = (at_first >> first) & (at_second >> second) & ((uint64_t{1} << starts) - 1);
-    } else if (n >= 16 && n < 32) {  // starts < 32: as above with two 16-byte loads
-        const __m128i first_byte = _mm_set1_epi8(static_cast<char>(x[first]));
-        const __m128i second_byte = _mm_set1_epi8(static_cast<char>(x[second]));
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + n - 16));
-        const uint32_t at_first =
-            ByteBits(low, first_byte) | (ByteBits(high, first_byte) << (n - 16));
-        const uint32_t at_second =
-            ByteBits(low, second_byte) | (ByteBits(high, second_byte) << (n - 16));
-        head = (at_first >> first) & (at_second >> second) & ((uint32_t{1} << starts) - 1);
-    } else {
-        Search s = Started(hay, n, x, m, 0);
-        SetPair(s, first, second);
-        return ScanFrom16(s, 0);
-    }
-    if ((head | tail) == 0) {
-        return nullptr;
-    }
-    // The upper halves cleared before the candidates' calls: gcc's 32-bit code left them dirty
-    // on this path.
-    _mm256_zeroupper();
-    Search s = Started(hay, n, x, m, 0);
-    SetPair(s, first, second);
-    const Verdict verdict = Candidates(s, 0, head);
-    return verdict.done || tail == 0 ? verdict.found : Candidates(s, from, tail).found;
-}
-
-// Fewer than 128 starts, by the pair of the needle's edges (EdgePair), not the table's, whose
-// choice would cost more than the few false candidates it spares. Out of line, as every path of
-// ScanWith past its first blocks, so that those blocks keep no frame.
-RARE_PAIR_AVX512 __attribute__((noinline)) const void *FewStarts(const uint8_t *hay, size_t n,
-                                                                 const uint8_t *x, size_t m) {
-    const PairOffsets edges = EdgePair(x, m);
-    return FewStartsBy(hay, n, x, m, edges.first, edges.second);
 }
 
 // The hand-over from the first blocks: the starts from `at` on (at < starts, starts >= 64) by the
@@ -398,7 +307,7 @@ RARE_PAIR_AVX512 __attribute__((noinline)) const void *FirstBlocks(const uint8_t
                 return hay + start;
             }
             work += compared.bytes;
-            if (++false_candidates > 4) {
+            if (++false_candidates > kEarlyFalses) {
                 return start + 1 < starts ? PairFrom<From, Choose>(hay, n, x, m, start + 1, work)
                                           : nullptr;
             }
@@ -474,6 +383,13 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline const void *ByteScan64(co
     return mask != 0 ? hay + from + __builtin_ctzll(mask) : nullptr;
 }
 
+// A haystack of fewer starts is searched by 32-byte blocks (FirstStarts with the AVX2 traits,
+// compiled here for this kernel's instructions): for lines of 40 to 120 bytes, each its own call,
+// one or two 64-byte blocks and their branches on the length cost more than the loop over a few
+// 32-byte blocks (three quarters of the cycles per line, measured here). Also where AtFirstStart
+// begins to be asked.
+constexpr size_t kShortStarts = kFirstStartCompared;
+
 // The AVX-512 kernels but for their scans over whole blocks (`From`) and their choice of the
 // pair (`Choose`).
 template <const void *(*From)(Search &, size_t), Chooser Choose>
@@ -488,8 +404,12 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
     if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    if (n - m + 1 < 128) {
-        return FewStarts(hay, n, x, m);
+    if (n - m + 1 < kShortStarts) {
+        const PairOffsets edges = EdgePair(x, m);
+        return FirstStarts<Avx2, false>(hay, n, x, m, edges.first, edges.second, kEarlyStarts);
+    }
+    if (AtFirstStart(hay, x, m)) {
+        return hay;
     }
     return m <= 3 ? FirstBlocks<true, From, Choose>(hay, n, x, m)
                   : FirstBlocks<false, From, Choose>(hay, n, x, m);
@@ -506,17 +426,18 @@ RARE_PAIR_AVX512 inline const void *FindWith(const MemRarePairFinder &finder, co
     if (m == 1 && n != 0) {
         return ByteScan64(hay, n, x[0]);
     }
-    if (m - 1 < n && n - m + 1 < 128) {  // m >= 2, fewer than 128 starts
-        return FewStartsBy(hay, n, x, m, finder.first, finder.second);
-    }
-    Search s;
     const void *answer = nullptr;
-    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    // A few hundred starts: whole blocks from the first start, not the alignment head and the
-    // passes of four that a long haystack pays back.
-    return s.starts < 512 ? ScanRest<Avx512>(s, 0) : From(s, 0);
+    if (n - m + 1 < kShortStarts) {
+        return FirstStarts<Avx2, true>(hay, n, x, m, finder.first, finder.second,
+                                       kPreparedEarlyStarts);
+    }
+    // The first few hundred starts by whole blocks from the first start, not the alignment head
+    // and the passes of four that a long haystack pays back.
+    return FirstStarts<Avx512, true, From>(hay, n, x, m, finder.first, finder.second,
+                                           kPreparedEarlyStarts);
 }
 
 // Half of v (0: the low one), by an extract that zeroes the lanes it leaves out: the plain

@@ -32,6 +32,9 @@ struct Sse2 {
     static RARE_PAIR_INLINE Vec Merged(Vec x, Vec y) { return _mm_or_si128(x, y); }
     static RARE_PAIR_INLINE Mask Starts(Vec x) { return static_cast<Mask>(_mm_movemask_epi8(x)); }
     static RARE_PAIR_INLINE bool Any(Vec x) { return _mm_movemask_epi8(x) != 0; }
+    static RARE_PAIR_INLINE Mask Bits(const uint8_t *p, Vec byte) {
+        return Starts(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), byte));
+    }
     static const void *Narrower(Search &s, size_t at) { return ScalarFrom(s, at); }
 };
 
@@ -56,19 +59,33 @@ const void *ByteScan16(const uint8_t *hay, size_t n, uint8_t byte) {
         return hay + __builtin_ctz(first);
     }
     size_t at = 16 - (reinterpret_cast<uintptr_t>(hay) & 15);
-    for (; at + 64 <= n; at += 64) {
-        const __m128i a = at_byte(at);
-        const __m128i b = at_byte(at + 16);
-        const __m128i c = at_byte(at + 32);
-        const __m128i d = at_byte(at + 48);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
-            const uint64_t low = static_cast<uint32_t>(_mm_movemask_epi8(a)) |
-                                 (static_cast<uint32_t>(_mm_movemask_epi8(b)) << 16);
-            const uint64_t high = static_cast<uint32_t>(_mm_movemask_epi8(c)) |
-                                  (static_cast<uint32_t>(_mm_movemask_epi8(d)) << 16);
-            return low != 0 ? hay + at + __builtin_ctzll(low)
-                            : hay + at + 32 + __builtin_ctzll(high);
+    if (at + 64 <= n) {
+        // Passes of four aligned blocks, stepped by a pointer (indexed loads of the same blocks
+        // took about twice the cycles a byte here), up to the last whole pass; the pass that holds
+        // the byte is tested again, its four masks side by side.
+        const auto *block = reinterpret_cast<const __m128i *>(hay + at);
+        const auto *const last = block + (n - at - 64) / 64 * 4;
+        for (;; block += 4) {
+            const __m128i a = _mm_cmpeq_epi8(_mm_load_si128(block), key);
+            const __m128i b = _mm_cmpeq_epi8(_mm_load_si128(block + 1), key);
+            const __m128i c = _mm_cmpeq_epi8(_mm_load_si128(block + 2), key);
+            const __m128i d = _mm_cmpeq_epi8(_mm_load_si128(block + 3), key);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
+                const auto pass =
+                    static_cast<size_t>(reinterpret_cast<const uint8_t *>(block) - hay);
+                const uint64_t low =
+                    static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass))) |
+                    (static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass + 16))) << 16);
+                const uint64_t high =
+                    static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass + 32))) |
+                    (static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass + 48))) << 16);
+                return hay + pass + __builtin_ctzll(low | (high << 32));
+            }
+            if (block == last) {
+                break;
+            }
         }
+        at = static_cast<size_t>(reinterpret_cast<const uint8_t *>(block + 4) - hay);
     }
     for (; at + 16 <= n; at += 16) {
         const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(at_byte(at)));
@@ -86,29 +103,33 @@ const void *ByteScan16(const uint8_t *hay, size_t n, uint8_t byte) {
 }
 
 const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t m) {
-    Search s;
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(needle);
     const void *answer = nullptr;
     if (m == 1 && n != 0) {
-        return ByteScan16(static_cast<const uint8_t *>(haystack), n,
-                          *static_cast<const uint8_t *>(needle));
+        return ByteScan16(hay, n, x[0]);
     }
-    if (!Prepare(s, haystack, n, needle, m, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    return ScanFrom16(s, 0);
+    const PairOffsets edges = EdgePair(x, m);
+    return FirstStarts<Sse2, false, &ScanFrom16>(hay, n, x, m, edges.first, edges.second,
+                                                 kEarlyStarts);
 }
 
 const void *FindSSE2(const MemRarePairFinder &finder, const void *haystack, size_t n) {
-    Search s;
+    const auto *hay = static_cast<const uint8_t *>(haystack);
+    const auto *x = static_cast<const uint8_t *>(finder.needle);
+    const size_t m = finder.length;
     const void *answer = nullptr;
-    if (finder.length == 1 && n != 0) {
-        return ByteScan16(static_cast<const uint8_t *>(haystack), n,
-                          *static_cast<const uint8_t *>(finder.needle));
+    if (m == 1 && n != 0) {
+        return ByteScan16(hay, n, x[0]);
     }
-    if (!BeginPrepared(s, finder, haystack, n, &answer)) {
+    if (AnsweredAtOnce(hay, n, m, &answer)) {
         return answer;
     }
-    return ScanFrom16(s, 0);
+    return FirstStarts<Sse2, true, &ScanFrom16>(hay, n, x, m, finder.first, finder.second,
+                                                kPreparedEarlyStarts);
 }
 
 }  // namespace rare_pair

@@ -22,6 +22,8 @@
 //   Any(x)                         whether a start passes the test x
 //   Narrower(s, at)                the search from `at` on where fewer starts than a block
 //                                  remain in all (a narrower kernel's, or a byte at a time)
+//   Bits(p, byte)                  bit k set where byte k of the kWidth bytes at p is the one
+//                                  broadcast in byte
 #ifndef SEARCHLIB_PAIR_LOOP_H
 #define SEARCHLIB_PAIR_LOOP_H
 
@@ -398,6 +400,127 @@ RARE_PAIR_TARGET __attribute__((noinline)) const void *ScanSampled(Search &s, si
         at = to;
     }
     return at == s.starts ? nullptr : ScanSpan<V>(s, at, s.starts).found;
+}
+
+// The search from the start `at` on after a kernel's first starts (FirstStarts), `work` bytes
+// compared in checking candidates so far: by the pair at offsets first and second where Kept (a
+// prepared needle's), else by the pair the table chooses; by the kernel's scan From (which needs
+// a whole block of starts from `at`: fewer are ScanRest's, in a haystack of a block or more), or
+// where that is null by the loop over its traits (ScanPairs). Out of line: the first starts keep
+// no frame for it.
+template <class V, bool Kept, const void *(*From)(Search &, size_t)>
+RARE_PAIR_TARGET __attribute__((noinline)) const void *HandedOver(const uint8_t *hay, size_t n,
+                                                                  const uint8_t *x, size_t m,
+                                                                  size_t first, size_t second,
+                                                                  size_t at, size_t work) {
+    Search s = Started(hay, n, x, m, work);
+    if (Kept) {
+        SetPair(s, first, second);
+    } else {
+        TakePair(s);
+    }
+    if constexpr (From == nullptr) {
+        return ScanPairs<V>(s, at);
+    } else {
+        return at + V::kWidth <= s.starts ? From(s, at) : ScanRest<V>(s, at);
+    }
+}
+
+// The starts of a haystack of fewer than kWidth (starts < kWidth <= n): bit k set where the start
+// k has the pair, from one load of kWidth bytes for each byte of the pair, laid at its stream (its
+// bytes at the starts) or, where that would pass the haystack's end, ending at the end.
+template <class V>
+RARE_PAIR_INLINE typename V::Mask WindowStarts(const uint8_t *hay, size_t n, size_t starts,
+                                               const uint8_t *x, size_t first, size_t second) {
+    using Mask = typename V::Mask;
+    const size_t last = n - V::kWidth;
+    const size_t at_first = first < last ? first : last;
+    const size_t at_second = second < last ? second : last;
+    const Mask bits = (V::Bits(hay + at_first, V::Splat(x[first])) >> (first - at_first)) &
+                      (V::Bits(hay + at_second, V::Splat(x[second])) >> (second - at_second));
+    return bits & static_cast<Mask>((Mask{1} << starts) - 1);  // starts < kWidth
+}
+
+// A search's first starts (m >= 2, m <= n), by the pair at the needle's offsets first < second,
+// taken without the table: whole blocks from the first start on, unaligned, each start that passes
+// compared with the needle at once (a two-byte needle's pair is all of it: no compare); no search
+// state is built. Past `early` starts, or at the kEarlyFalses + 1-th false candidate, the search
+// is handed over (HandedOver) with the pair kept where Kept, else with the table's (in a haystack
+// of kFirstStartCompared starts or more, a needle at the first start is found before all that:
+// AtFirstStart). A haystack whose starts end before `early` is finished here: its last starts by
+// one block laid to end at the last start (those tested already masked off); fewer starts than a
+// block by WindowStarts, and a haystack of fewer bytes than a block by PairBitsBelow32 (kWidth of
+// 32 or less; a wider kernel calls it with kWidth starts or more). No alignment and at most one
+// loop, so that a short call pays for no set-up of a long scan and a match in its first bytes is
+// found by its first block. Reads: every block's loads end at most at hay + (starts - 1) + (m - 1),
+// the haystack's last byte.
+template <class V, bool Kept, const void *(*From)(Search &, size_t) = nullptr>
+RARE_PAIR_INLINE const void *FirstStarts(const uint8_t *hay, size_t n, const uint8_t *x, size_t m,
+                                         size_t first, size_t second, size_t early) {
+    using Mask = typename V::Mask;
+    const size_t starts = n - m + 1;
+    if (starts >= kFirstStartCompared && AtFirstStart(hay, x, m)) {
+        return hay;
+    }
+    size_t base = 0;
+    size_t at = 0;
+    Mask mask = 0;
+    if constexpr (V::kWidth <= 32) {  // a wider kernel takes its few starts itself
+        if (starts < V::kWidth) {
+            mask = n >= V::kWidth ? WindowStarts<V>(hay, n, starts, x, first, second)
+                                  : static_cast<Mask>(PairBitsBelow32(hay, n, starts, x[first],
+                                                                      x[second], first, second));
+            at = starts;
+        }
+    }
+    const typename V::Vec first_byte = V::Splat(x[first]);
+    const typename V::Vec second_byte = V::Splat(x[second]);
+    // Whole blocks of starts begin before `end`; those of the first starts before `stop`.
+    const size_t end = starts >= V::kWidth ? starts - V::kWidth + 1 : 0;
+    const size_t stop = end < early ? end : early;
+    size_t work = 0;
+    size_t falses = 0;
+    for (;;) {
+        while (mask == 0 && at < stop) {
+            base = at;
+            mask =
+                V::Starts(V::Tested(hay + first + at, hay + second + at, first_byte, second_byte));
+            at += V::kWidth;
+        }
+        if (mask == 0) {
+            if (at < end) {  // past `early`
+                return HandedOver<V, Kept, From>(hay, n, x, m, first, second, at, work);
+            }
+            if (at >= starts) {
+                return nullptr;
+            }
+            base = starts - V::kWidth;
+            mask = V::Starts(V::Tested(hay + first + base, hay + second + base, first_byte,
+                                       second_byte)) &
+                   static_cast<Mask>(~Mask{0} << (at - base));
+            at = starts;
+            if (mask == 0) {
+                return nullptr;
+            }
+        }
+        if (m == 2) {  // the pair is the whole needle: a start that passes is the match
+            return hay + base + static_cast<size_t>(__builtin_ctzll(mask));
+        }
+        for (; mask != 0; mask &= mask - 1) {
+            const size_t start = base + static_cast<size_t>(__builtin_ctzll(mask));
+            const Compared compared = m <= 16 ? Compared{ShortNeedleAt(hay + start, x, m), m}
+                                              : NeedleAt(hay + start, x, m);
+            if (compared.equal) {
+                return hay + start;
+            }
+            work += compared.bytes;
+            if (++falses > kEarlyFalses) {
+                return start + 1 < starts
+                           ? HandedOver<V, Kept, From>(hay, n, x, m, first, second, start + 1, work)
+                           : nullptr;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -239,18 +239,6 @@ inline PairOffsets EdgePair(const uint8_t *x, size_t m) {
     return {low, high};
 }
 
-// Begin with the pair of a prepared needle.
-inline bool BeginPrepared(Search &s, const MemRarePairFinder &finder, const void *haystack,
-                          size_t n, const void **answer) {
-    const auto *hay = static_cast<const uint8_t *>(haystack);
-    if (AnsweredAtOnce(hay, n, finder.length, answer)) {
-        return false;
-    }
-    s = Started(hay, n, static_cast<const uint8_t *>(finder.needle), finder.length, 0);
-    SetPair(s, finder.first, finder.second);
-    return true;
-}
-
 // Begin and TakePair.
 inline bool Prepare(Search &s, const void *haystack, size_t n, const void *needle, size_t m,
                     const void **answer) {
@@ -307,6 +295,82 @@ inline bool ShortNeedleAt(const uint8_t *h, const uint8_t *x, size_t m) {
         return ((Load16(h) ^ Load16(x)) | (Load16(h + m - 2) ^ Load16(x + m - 2))) == 0;
     }
     return h[0] == x[0];
+}
+
+// A search's first starts: up to kEarlyStarts of them are tested from the first start on by the
+// pair a kernel's entry takes without the table (its needle's edges, or a prepared pair), each
+// start that passes checked at once; the kEarlyFalses + 1-th false candidate hands the search over
+// to its kernel's loop.
+// With a prepared pair, the table's, they only spare a short search the alignment and the set-up
+// of the loop: kPreparedEarlyStarts.
+inline constexpr size_t kEarlyStarts = 2048;
+inline constexpr size_t kPreparedEarlyStarts = 512;
+inline constexpr size_t kEarlyFalses = 4;
+
+// The Piece bytes at p (16, 8 or 4) in the low lanes of a vector.
+template <size_t Piece>
+inline __m128i PieceAt(const uint8_t *p) {
+    if constexpr (Piece == 16) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    } else if constexpr (Piece == 8) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+    } else {
+        return _mm_cvtsi32_si128(static_cast<int32_t>(Load32(p)));
+    }
+}
+// Bit k: byte k of the n bytes at hay (Piece <= n <= 2 * Piece) is the one broadcast in byte. From
+// two loads of Piece bytes that overlap, the first at hay and the last ending at its last byte,
+// put side by side (the bytes both hold give the same bits).
+template <size_t Piece>
+inline uint32_t PieceBits(const uint8_t *hay, size_t n, __m128i byte) {
+    constexpr uint32_t kPiece = (uint32_t{1} << Piece) - 1;
+    const auto low =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(PieceAt<Piece>(hay), byte)));
+    const auto high = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(PieceAt<Piece>(hay + n - Piece), byte)));
+    return (low & kPiece) | ((high & kPiece) << (n - Piece));
+}
+// Bit k: the start k of the n bytes at hay has first_byte at first and second_byte at second.
+template <size_t Piece>
+inline uint32_t PairBitsOfPieces(const uint8_t *hay, size_t n, uint8_t first_byte,
+                                 uint8_t second_byte, size_t first, size_t second) {
+    const uint32_t at_first =
+        PieceBits<Piece>(hay, n, _mm_set1_epi8(static_cast<char>(first_byte)));
+    const uint32_t at_second =
+        PieceBits<Piece>(hay, n, _mm_set1_epi8(static_cast<char>(second_byte)));
+    return (at_first >> first) & (at_second >> second);
+}
+// The pair's bits over all starts of a haystack of n < 32 bytes (starts = n - m + 1, m >= 2): bit
+// k set where the start k has the needle's bytes at offsets first and second. From two pieces of
+// 16, 8 or 4 bytes (PairBitsOfPieces), a byte at a time below 4 bytes. Reads hay bytes 0 to n - 1
+// only.
+inline uint32_t PairBitsBelow32(const uint8_t *hay, size_t n, size_t starts, uint8_t first_byte,
+                                uint8_t second_byte, size_t first, size_t second) {
+    uint32_t bits = 0;
+    if (n >= 16) {
+        bits = PairBitsOfPieces<16>(hay, n, first_byte, second_byte, first, second);
+    } else if (n >= 8) {
+        bits = PairBitsOfPieces<8>(hay, n, first_byte, second_byte, first, second);
+    } else if (n >= 4) {
+        bits = PairBitsOfPieces<4>(hay, n, first_byte, second_byte, first, second);
+    } else {
+        for (size_t k = 0; k < starts; ++k) {
+            bits |= static_cast<uint32_t>(hay[k + first] == first_byte &&
+                                          hay[k + second] == second_byte)
+                    << k;
+        }
+    }
+    return bits & ((uint32_t{1} << starts) - 1);  // starts < 32
+}
+
+// Whether a needle of 2 to 16 bytes (m <= n) lies at the haystack's first start: a few words
+// compared, so that a call whose match is its first start (the next of overlapping matches in a
+// run, a text that begins with its needle) is answered before any set-up of its scan. Asked where
+// the haystack has kFirstStartCompared starts or more: a shorter one's first block finds that
+// match as soon, and its calls would pay the compare for nothing.
+inline constexpr size_t kFirstStartCompared = 128;
+inline bool AtFirstStart(const uint8_t *hay, const uint8_t *x, size_t m) {
+    return m <= 16 && ShortNeedleAt(hay, x, m);
 }
 
 // The rest of the search from `from` on, by Two-Way.

@@ -515,6 +515,64 @@ TEST_P(MemRarePairRow, FindsTheMatchAtTheEdgesOfShortHaystacksAgainstGuardPages)
     }
 }
 
+// A search's first starts are tested by its needle's edge bytes (or a prepared pair), each start
+// that passes checked at once, until the fifth false candidate or the first 2048 starts (512
+// prepared), and then handed over to the kernel's loop from the next start. Haystacks of 'e' with
+// 0 to 8 false candidates of the edge bytes (and of the table's pair: "Q" and "Z" where the needle
+// has them, its middle byte wrong) before the match, planted at each start of the first 300; and
+// with none, the match planted at each start around the hand-over after the first starts.
+TEST_P(MemRarePairRow, FindsTheMatchAroundTheEndOfTheFirstStarts) {
+    constexpr std::string_view kNeedle = "QabcZ";
+    constexpr std::string_view kNear = "Qa#cZ";
+    for (std::size_t falses = 0; falses <= 8; ++falses) {
+        std::string before;
+        for (std::size_t k = 0; k < falses; ++k) {
+            before += Join({std::string(k % 3 * 7, 'e'), kNear});
+        }
+        for (std::size_t planted = 0; planted < 300; ++planted) {
+            const std::string hay =
+                Join({before, std::string(planted, 'e'), kNeedle, std::string(3000, 'e')});
+            ASSERT_EQ(Exact(hay, kNeedle), static_cast<int64_t>(before.size() + planted))
+                << GetParam() << " " << falses << " false candidates, planted at " << planted;
+        }
+    }
+    for (const std::size_t around : {std::size_t{512}, std::size_t{2048}}) {
+        for (std::size_t planted = around - 80; planted < around + 80; ++planted) {
+            const std::string hay =
+                Join({std::string(planted, 'e'), kNeedle, std::string(planted % 200, 'e')});
+            ASSERT_EQ(Exact(hay, kNeedle), static_cast<int64_t>(planted))
+                << GetParam() << " planted at " << planted;
+        }
+    }
+}
+
+// The fifth false candidate within the last block of starts hands the search over with fewer
+// starts left than a block: haystacks of 40 to 700 starts, their false candidates in the last 31
+// starts, the match at the last start or nowhere, the haystack's last byte the last before a
+// guard page.
+TEST_P(MemRarePairRow, HandsOverNearTheEndWithinItsHaystack) {
+    constexpr std::string_view kNeedle = "QabcZ";
+    constexpr std::string_view kNear = "Qa#cZ";
+    GuardedMemory hay_memory(4096);
+    GuardedMemory needle_memory(4096);
+    for (std::size_t starts = 40; starts <= 700; ++starts) {
+        for (const bool matches : {true, false}) {
+            std::string hay(starts + kNeedle.size() - 1, 'e');
+            for (std::size_t k = 1; k <= 5; ++k) {
+                hay.replace(starts - 1 - 6 * k, kNear.size(), kNear);
+            }
+            if (matches) {
+                hay.replace(starts - 1, kNeedle.size(), kNeedle);
+            }
+            const char *text = hay_memory.PlaceAtEnd(hay);
+            const char *x = needle_memory.PlaceAtEnd(kNeedle);
+            ASSERT_EQ(OffsetOf(search_(text, hay.size(), x, kNeedle.size()), text),
+                      matches ? static_cast<int64_t>(starts - 1) : routines::kNoMatch)
+                << GetParam() << " starts " << starts;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKernel, MemRarePairRow,
                          testing::Values("MemRarePair", "MemRarePairSSE2", "MemRarePairAVX2",
                                          "MemRarePairAVX512", "MemRarePairAVX512VBMI",
