@@ -188,7 +188,9 @@ unsigned AskProcessor() {
     if (ymm_saved && ((ebx >> 5) & 1)) {            // AVX2
         found |= kRunsAVX2;
     }
-    if (zmm_saved && ((ebx >> 16) & 1) && ((ebx >> 30) & 1)) {  // AVX512F, AVX512BW
+    // AVX512F and AVX512BW, and AVX2 too: the AVX-512 kernels' short calls run the AVX2 loop.
+    // Every processor with AVX-512BW has AVX2, but a virtual machine may show one without it.
+    if (zmm_saved && (found & kRunsAVX2) != 0 && ((ebx >> 16) & 1) && ((ebx >> 30) & 1)) {
         found |= kRunsAVX512;
         if ((ecx >> 1) & 1) {  // AVX512_VBMI
             found |= kRunsAVX512VBMI;
