@@ -405,9 +405,10 @@ RARE_PAIR_TARGET __attribute__((noinline)) const void *ScanSampled(Search &s, si
 // The search from the start `at` on after a kernel's first starts (FirstStarts), `work` bytes
 // compared in checking candidates so far: by the pair at offsets first and second where Kept (a
 // prepared needle's), else by the pair the table chooses; by the kernel's scan From (which needs
-// a whole block of starts from `at`: fewer are ScanRest's, in a haystack of a block or more), or
-// where that is null by the loop over its traits (ScanPairs). Out of line: the first starts keep
-// no frame for it.
+// a whole block of starts from `at`), or where that is null or fewer starts are left by the loop
+// over its traits (ScanPairs, which takes a haystack of fewer starts than a block too: the first
+// starts hand over from a window of fewer at their fifth false candidate). Out of line: the first
+// starts keep no frame for it.
 template <class V, bool Kept, const void *(*From)(Search &, size_t)>
 RARE_PAIR_TARGET __attribute__((noinline)) const void *HandedOver(const uint8_t *hay, size_t n,
                                                                   const uint8_t *x, size_t m,
@@ -422,7 +423,7 @@ RARE_PAIR_TARGET __attribute__((noinline)) const void *HandedOver(const uint8_t 
     if constexpr (From == nullptr) {
         return ScanPairs<V>(s, at);
     } else {
-        return at + V::kWidth <= s.starts ? From(s, at) : ScanRest<V>(s, at);
+        return at + V::kWidth <= s.starts ? From(s, at) : ScanPairs<V>(s, at);
     }
 }
 
