@@ -79,11 +79,12 @@
 // bytes are mostly the needle's too, as in English prose, more spans are scanned).
 //
 // One-byte needles. No pair: a byte scan at the kernel's width, one load a block and no
-// candidate to check, the first block unaligned at the haystack, then aligned blocks (the AVX-512
-// kernel four a pass, XORed with the byte and tested once by their least bytes), the last block
-// laid to end at the last byte; below a block, two loads that overlap (16 or 32 bytes, words of 8
-// or 4), a byte at a time below 4. The C library's memchr is not called: it may read past the n
-// bytes, within their page, and the contract here is that no byte outside them is read.
+// candidate to check, the first block unaligned at the haystack, then aligned blocks (the SSE2
+// kernel eight a pass, tested once by their compares' OR; the AVX-512 kernel four a pass, XORed
+// with the byte and tested once by their least bytes), the last block laid to end at the last
+// byte; below a block, two loads that overlap (16 or 32 bytes, words of 8 or 4), a byte at a time
+// below 4. The C library's memchr is not called: it may read past the n bytes, within their page,
+// and the contract here is that no byte outside them is read.
 //
 // The prepared form (MemRarePairPrepare, MemRarePairFind). The pair is chosen once into the
 // caller's finder, which the search only reads; each kernel's search then starts with that pair at

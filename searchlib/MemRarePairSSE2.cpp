@@ -44,62 +44,69 @@ const void *ScanFrom16(Search &s, size_t at) {
     return Samples(s, at) ? ScanSampled<Sse2, &ScanFrom16>(s, at) : ScanPairs<Sse2>(s, at);
 }
 
-// The first block at hay, unaligned; then aligned blocks, four a pass by one test of their
+// The first block at hay, unaligned; then aligned blocks, eight a pass by one test of their
 // compares' OR; the last block laid to end at the last byte, its bytes already tested masked off.
 const void *ByteScan16(const uint8_t *hay, size_t n, uint8_t byte) {
     if (n < 16) {
         return ByteBelow32(hay, n, byte);
     }
     const __m128i key = _mm_set1_epi8(static_cast<char>(byte));
-    const auto at_byte = [&](size_t at) {
-        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + at)), key);
+    const auto at_byte = [&](const uint8_t *p) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), key)));
     };
-    const auto first = static_cast<uint32_t>(_mm_movemask_epi8(at_byte(0)));
+    // The byte mask of the 32 bytes at p, as the low bits of a word.
+    const auto quarter = [&](const uint8_t *p) {
+        return uint64_t{at_byte(p)} | (uint64_t{at_byte(p + 16)} << 16);
+    };
+    const uint32_t first = at_byte(hay);
     if (first != 0) {
         return hay + __builtin_ctz(first);
     }
-    size_t at = 16 - (reinterpret_cast<uintptr_t>(hay) & 15);
-    if (at + 64 <= n) {
-        // Passes of four aligned blocks, stepped by a pointer (indexed loads of the same blocks
-        // took about twice the cycles a byte here), up to the last whole pass; the pass that holds
-        // the byte is tested again, its four masks side by side.
-        const auto *block = reinterpret_cast<const __m128i *>(hay + at);
-        const auto *const last = block + (n - at - 64) / 64 * 4;
-        for (;; block += 4) {
-            const __m128i a = _mm_cmpeq_epi8(_mm_load_si128(block), key);
-            const __m128i b = _mm_cmpeq_epi8(_mm_load_si128(block + 1), key);
-            const __m128i c = _mm_cmpeq_epi8(_mm_load_si128(block + 2), key);
-            const __m128i d = _mm_cmpeq_epi8(_mm_load_si128(block + 3), key);
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
-                const auto pass =
-                    static_cast<size_t>(reinterpret_cast<const uint8_t *>(block) - hay);
-                const uint64_t low =
-                    static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass))) |
-                    (static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass + 16))) << 16);
-                const uint64_t high =
-                    static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass + 32))) |
-                    (static_cast<uint32_t>(_mm_movemask_epi8(at_byte(pass + 48))) << 16);
-                return hay + pass + __builtin_ctzll(low | (high << 32));
+    const uint8_t *const end = hay + n;
+    const uint8_t *p = hay + 16 - (reinterpret_cast<uintptr_t>(hay) & 15);
+    constexpr size_t kPass = 128;
+    if (static_cast<size_t>(end - p) >= kPass) {
+        // Passes of eight aligned blocks, stepped by a pointer up to the last whole pass: per
+        // block a compare and an OR, per pass one byte mask and two branches (four blocks a pass
+        // spent about twice glibc's SSE2 memchr's cycles a byte here). The pass that holds the
+        // byte is tested again by halves, each half's four masks side by side in one word.
+        const uint8_t *const last = p + (static_cast<size_t>(end - p) - kPass) / kPass * kPass;
+        for (;; p += kPass) {
+            const auto *block = reinterpret_cast<const __m128i *>(p);
+            const auto eq = [&](int k) { return _mm_cmpeq_epi8(_mm_load_si128(block + k), key); };
+            const __m128i x0 = _mm_or_si128(eq(0), eq(1));
+            const __m128i x1 = _mm_or_si128(eq(2), eq(3));
+            const __m128i x2 = _mm_or_si128(eq(4), eq(5));
+            const __m128i x3 = _mm_or_si128(eq(6), eq(7));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(x0, x1), _mm_or_si128(x2, x3))) != 0) {
+                // The blocks loaded again, not the loop's compares kept: p made opaque here so
+                // that the loop keeps each compare only until its OR (kept, they cost a register
+                // copy each and about a sixth more cycles a pass).
+                __asm__("" : "+r"(p));
+                const uint64_t low = quarter(p) | (quarter(p + 32) << 32);
+                return low != 0
+                           ? p + __builtin_ctzll(low)
+                           : p + 64 + __builtin_ctzll(quarter(p + 64) | (quarter(p + 96) << 32));
             }
-            if (block == last) {
+            if (p == last) {
                 break;
             }
         }
-        at = static_cast<size_t>(reinterpret_cast<const uint8_t *>(block + 4) - hay);
+        p += kPass;
     }
-    for (; at + 16 <= n; at += 16) {
-        const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(at_byte(at)));
+    for (; end - p >= 16; p += 16) {
+        const uint32_t mask = at_byte(p);
         if (mask != 0) {
-            return hay + at + __builtin_ctz(mask);
+            return p + __builtin_ctz(mask);
         }
     }
-    if (at == n) {
+    if (p == end) {
         return nullptr;
     }
-    const size_t from = n - 16;
-    const uint32_t mask =
-        static_cast<uint32_t>(_mm_movemask_epi8(at_byte(from))) & (0xFFFFu << (at - from));
-    return mask != 0 ? hay + from + __builtin_ctz(mask) : nullptr;
+    const uint8_t *const from = end - 16;
+    const uint32_t mask = at_byte(from) & (0xFFFFu << (p - from));
+    return mask != 0 ? from + __builtin_ctz(mask) : nullptr;
 }
 
 const void *ScanSSE2(const void *haystack, size_t n, const void *needle, size_t m) {

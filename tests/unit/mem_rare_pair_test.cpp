@@ -452,7 +452,7 @@ TEST_P(MemRarePairRow, FindsALongNeedleInSampledTextsWhereThePairIsCommon) {
 }
 
 // A one-byte needle is a byte scan of its own: haystacks of 1 to 300 bytes (below and around each
-// kernel's blocks, the passes of four and the last block laid to end at the last byte), the byte
+// kernel's blocks, each pass of blocks and the last block laid to end at the last byte), the byte
 // at each place and a second copy of it later, or nowhere, against guard pages at both ends.
 TEST_P(MemRarePairRow, FindsAOneByteNeedleAtEveryPlaceAgainstGuardPages) {
     GuardedMemory hay_memory(4096);
