@@ -24,8 +24,8 @@
 // fewer bytes than a block by two loads of 16, 8 or 4 bytes that overlap (rare_pair.h). So a
 // call of 8 to 256 bytes pays for no choice of the pair, no alignment and no set-up of the loop.
 // The AVX-512BW kernel tests its first blocks (up to 2048 starts) by bytes
-// that need no choice of the pair: a needle of up to 3 bytes by all of them (so that a start
-// that passes is a match and is not checked), a longer one by the rarer
+// that need no choice of the pair: a three-byte needle by all of them (so that a start that
+// passes is a match and is not checked), a longer one by the rarer
 // of its first two bytes and the rarer of its last two, each start that passes checked inline
 // (no call, around which the broadcast bytes would be stored). Their first block ends where the
 // loads of the first of those bytes reach a 64-byte boundary, so that from there on each of
@@ -35,6 +35,8 @@
 // fewer starts of than a block they finish themselves. A common word's first match, often
 // within a few hundred bytes, then costs little more than the loads that find it. Every path
 // past these blocks (fewer starts than a block, the pair's loop, Two-Way) is a call of its own.
+// A two-byte needle, whose edges are all of it, takes FirstStarts in 64-byte blocks instead:
+// unaligned from the first start, the first start that passes returned.
 // A haystack of fewer than 128 starts is not theirs: it takes the SSE2 and AVX2 kernels' first
 // starts, by the same edge bytes, in 32-byte blocks (the AVX2 traits compiled for this kernel):
 // over lines of 40 to 120 bytes, each its own call, one or two 64-byte blocks and their branches

@@ -227,7 +227,7 @@ RARE_PAIR_AVX512 __attribute__((always_inline)) inline uint64_t FirstBlock(
 }
 
 // The first blocks, up to kEarlyStarts starts, by bytes of the needle that need no choice of the
-// pair: a match this early (a common word) does not wait for it. Exact (m <= 3): every byte of
+// pair: a match this early (a common word) does not wait for it. Exact (m = 3): every byte of
 // the needle, at offsets 0, m / 2 and m - 1, so that a start that passes is a match. Else the
 // rarer of the needle's first two bytes and the rarer of its last two, and a start that passes
 // is compared with the needle; the fifth false one ends these blocks (the bytes are common
@@ -408,10 +408,17 @@ RARE_PAIR_AVX512 inline const void *ScanWith(const void *haystack, size_t n, con
         const PairOffsets edges = EdgePair(x, m);
         return FirstStarts<Avx2, false>(hay, n, x, m, edges.first, edges.second, kEarlyStarts);
     }
+    if (m == 2) {
+        // The pair is the whole needle, known without the table: whole blocks from the first
+        // start, the first start that passes returned. Counting a common pair's overlapping
+        // matches, each a few bytes on, this takes fewer cycles than the first blocks' alignment
+        // block and passes of two.
+        return FirstStarts<Avx512, false, From>(hay, n, x, m, 0, 1, kEarlyStarts);
+    }
     if (AtFirstStart(hay, x, m)) {
         return hay;
     }
-    return m <= 3 ? FirstBlocks<true, From, Choose>(hay, n, x, m)
+    return m == 3 ? FirstBlocks<true, From, Choose>(hay, n, x, m)
                   : FirstBlocks<false, From, Choose>(hay, n, x, m);
 }
 

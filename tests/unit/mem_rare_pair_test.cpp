@@ -520,7 +520,9 @@ TEST_P(MemRarePairRow, FindsTheMatchAtTheEdgesOfShortHaystacksAgainstGuardPages)
 // prepared), and then handed over to the kernel's loop from the next start. Haystacks of 'e' with
 // 0 to 8 false candidates of the edge bytes (and of the table's pair: "Q" and "Z" where the needle
 // has them, its middle byte wrong) before the match, planted at each start of the first 300; and
-// with none, the match planted at each start around the hand-over after the first starts.
+// with none, the match (of that needle and of a two-byte one) planted at each start around the
+// hand-over after the first starts and around 128 starts, below which the wider kernels take a
+// haystack by narrower blocks.
 TEST_P(MemRarePairRow, FindsTheMatchAroundTheEndOfTheFirstStarts) {
     constexpr std::string_view kNeedle = "QabcZ";
     constexpr std::string_view kNear = "Qa#cZ";
@@ -536,12 +538,15 @@ TEST_P(MemRarePairRow, FindsTheMatchAroundTheEndOfTheFirstStarts) {
                 << GetParam() << " " << falses << " false candidates, planted at " << planted;
         }
     }
-    for (const std::size_t around : {std::size_t{512}, std::size_t{2048}}) {
-        for (std::size_t planted = around - 80; planted < around + 80; ++planted) {
-            const std::string hay =
-                Join({std::string(planted, 'e'), kNeedle, std::string(planted % 200, 'e')});
-            ASSERT_EQ(Exact(hay, kNeedle), static_cast<int64_t>(planted))
-                << GetParam() << " planted at " << planted;
+    // A two-byte needle too, whose first starts return the first start that passes.
+    for (const std::string_view needle : {kNeedle, std::string_view("QZ")}) {
+        for (const std::size_t around : {std::size_t{128}, std::size_t{512}, std::size_t{2048}}) {
+            for (std::size_t planted = around - 80; planted < around + 80; ++planted) {
+                const std::string hay =
+                    Join({std::string(planted, 'e'), needle, std::string(planted % 200, 'e')});
+                ASSERT_EQ(Exact(hay, needle), static_cast<int64_t>(planted))
+                    << GetParam() << " " << needle << " planted at " << planted;
+            }
         }
     }
 }
